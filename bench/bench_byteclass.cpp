@@ -1,0 +1,71 @@
+// Classifying buffers and growing block lists: both must be linear in their size.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "store/InfoList.h"
+
+namespace {
+
+std::string DoubleByteText(size_t Size)
+{
+  std::string s;
+  while (s.size() + 2 <= Size) s += "\x88\x9F";  // 亜, unbroken
+  return s;
+}
+
+std::string RandomBytes(size_t Size)
+{
+  std::mt19937 rng(42);
+  std::string s(Size, '\0');
+  for (char& c : s) c = static_cast<char>(rng() & 0xFF);
+  return s;
+}
+
+void Classify(benchmark::State& State, const std::string& S)
+{
+  for (auto _ : State) {
+    TByteScanner scan(Bytes(S), static_cast<int32_t>(S.size()));
+    unsigned binary = 0;
+    while (!scan.AtEnd()) binary += IsBinary(scan.Next());
+    benchmark::DoNotOptimize(binary);
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * S.size()));
+}
+
+void BM_ClassifyDoubleByteText(benchmark::State& State)
+{
+  Classify(State, DoubleByteText(static_cast<size_t>(State.range(0))));
+}
+BENCHMARK(BM_ClassifyDoubleByteText)->Arg(64 << 10)->Arg(256 << 10);
+
+void BM_ClassifyRandomBytes(benchmark::State& State)
+{
+  Classify(State, RandomBytes(static_cast<size_t>(State.range(0))));
+}
+BENCHMARK(BM_ClassifyRandomBytes)->Arg(64 << 10)->Arg(256 << 10);
+
+void BM_HasBinaryByteDoubleByteText(benchmark::State& State)
+{
+  const std::string s = DoubleByteText(static_cast<size_t>(State.range(0)));
+  for (auto _ : State) benchmark::DoNotOptimize(HasBinaryByte(Bytes(s), static_cast<int32_t>(s.size())));
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * s.size()));
+}
+BENCHMARK(BM_HasBinaryByteDoubleByteText)->Arg(64 << 10)->Arg(256 << 10);
+
+// Adding blocks one by one, as the block splitter does.
+void BM_AddBlocks(benchmark::State& State)
+{
+  const std::string block(1024, 'x');
+  for (auto _ : State) {
+    TInfoList list;
+    for (int64_t i = 0; i < State.range(0); ++i)
+      list.Add({Bytes(block), static_cast<int32_t>(block.size()), std::to_string(i)});
+    benchmark::DoNotOptimize(list.Size());
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_AddBlocks)->Arg(256)->Arg(1024)->Arg(4096);
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The system code page's lead bytes. The program runs with code page 932 (lead bytes 81-9F and
+// E0-FC) and double-byte support on; both are fixed before any document is read.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+// A set of byte values.
+class TByteSet {
+ public:
+  struct Range {
+    uint8_t Low, High;
+  };
+  constexpr TByteSet() : FBits{} {}
+  constexpr TByteSet(std::initializer_list<Range> Ranges) : FBits{}
+  {
+    for (Range r : Ranges)
+      for (int b = r.Low; b <= r.High; ++b) FBits[static_cast<size_t>(b)] = true;
+  }
+  constexpr bool Contains(uint8_t B) const { return FBits[B]; }
+  constexpr bool Empty() const
+  {
+    for (bool b : FBits)
+      if (b) return false;
+    return true;
+  }
+
+ private:
+  std::array<bool, 256> FBits;
+};
+
+// The lead-byte ranges of code page 932.
+inline constexpr TByteSet CodePage932LeadBytes{{0x81, 0x9F}, {0xE0, 0xFC}};
+
+namespace detail {
+extern TByteSet GSystemLeadBytes;
+extern bool GDoubleByteSupport;
+}  // namespace detail
+
+// The lead bytes of the system code page; empty without double-byte support.
+inline const TByteSet& SystemLeadBytes() { return detail::GSystemLeadBytes; }
+inline bool IsLeadByte(uint8_t B) { return detail::GSystemLeadBytes.Contains(B); }
+// Whether the system supports double-byte characters.
+inline bool DoubleByteSupport() { return detail::GDoubleByteSupport; }
+
+// Sets the system's double-byte support: with it on, the lead bytes are those of code page 932,
+// without it there are none. The program never calls this; tests use it to run without double-byte
+// support.
+void SetDoubleByteSupport(bool On);

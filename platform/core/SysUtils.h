@@ -1,0 +1,71 @@
+// Run-time library pieces: formatted strings, the error classes and raw memory release.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace detail {
+template <class T>
+decltype(auto) FormatArg(const T& Value)
+{
+  if constexpr (std::is_same_v<T, std::string>)
+    return Value.c_str();
+  else
+    return Value;
+}
+}  // namespace detail
+
+// printf-style formatting into a byte string; std::string arguments may stand for %s.
+template <class... Args>
+std::string Format(const char* Fmt, const Args&... A)
+{
+  int n = std::snprintf(nullptr, 0, Fmt, detail::FormatArg(A)...);
+  if (n <= 0) return std::string();
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(s.data(), s.size(), Fmt, detail::FormatArg(A)...);
+  s.resize(static_cast<size_t>(n));
+  return s;
+}
+
+// Base of the system's own errors. The message is a byte string (Shift-JIS where it holds text).
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string Msg) : FMessage(std::move(Msg)) {}
+  const std::string& Message() const noexcept { return FMessage; }
+  const char* what() const noexcept override { return FMessage.c_str(); }
+
+ private:
+  std::string FMessage;
+};
+
+#define TANDREL_EXCEPTION(Name, BaseName)             \
+  class Name : public BaseName {                      \
+   public:                                            \
+    using BaseName::BaseName;                         \
+  };
+
+TANDREL_EXCEPTION(ERangeError, Exception)
+TANDREL_EXCEPTION(EConvertError, Exception)
+TANDREL_EXCEPTION(EStreamError, Exception)
+TANDREL_EXCEPTION(EFOpenError, EStreamError)
+TANDREL_EXCEPTION(EFCreateError, EStreamError)
+TANDREL_EXCEPTION(EReadError, EStreamError)
+TANDREL_EXCEPTION(EWriteError, EStreamError)
+
+#undef TANDREL_EXCEPTION
+
+// The list range error: "%d is not within the valid range of %d..%d".
+[[noreturn]] void RaiseRangeError(int32_t Value, int32_t Low, int32_t High);
+
+// Out of memory is std::bad_alloc.
+[[noreturn]] inline void OutOfMemoryError() { throw std::bad_alloc(); }
+
+// Buffers handed to callers (block copies, parse results) are allocated with GetMem and released
+// with FreeMem.
+void* GetMem(size_t Size);
+void FreeMem(const void* P) noexcept;

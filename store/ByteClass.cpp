@@ -1,0 +1,85 @@
+#include "store/ByteClass.h"
+
+int DataByteType(const uint8_t* Data, int32_t Size, int32_t Index)
+{
+  if (!Data || Size <= 0 || Index < 0 || Index >= Size || Data[Index] == 0) return btSingle;
+  if (Index == 0)
+    return Size >= 2 && IsLeadByte(Data[0]) && TrailChars.Contains(Data[1]) ? btLead : btSingle;
+  int32_t k = Index - 1;
+  while (k >= 0 && IsLeadByte(Data[k]) && TrailChars.Contains(Data[k + 1])) --k;
+  const int32_t n = Index - 1 - k;
+  if (n % 2 == 1) return btTrail;
+  return Index < Size - 1 && IsLeadByte(Data[Index]) && TrailChars.Contains(Data[Index + 1])
+             ? btLead
+             : btSingle;
+}
+
+int TextByteType(const std::string& S, int32_t Pos)
+{
+  if (S.empty() || Pos < 1 || static_cast<size_t>(Pos) > S.size()) return btSingle;
+  return DataByteType(Bytes(S), static_cast<int32_t>(S.size()), Pos - 1);
+}
+
+int32_t FindChar(uint8_t C, const std::string& S, int32_t From)
+{
+  const auto len = static_cast<int32_t>(S.size());
+  if (From < 1 || From > len) return 0;
+  // The byte types are those of the whole string, so the scan starts at its first byte.
+  TByteScanner scan(Bytes(S), len);
+  while (!scan.AtEnd()) {
+    const int32_t i = scan.Index();
+    const TByteClass c = scan.Next();
+    if (i + 1 >= From && static_cast<uint8_t>(S[static_cast<size_t>(i)]) == C &&
+        ByteType(c) == btSingle)
+      return i + 1;
+  }
+  return 0;
+}
+
+int CodePageByteType(const uint8_t* Data, int32_t Index)
+{
+  if (!DoubleByteSupport() || !Data || Index < 0 || Data[Index] == 0) return btSingle;
+  int32_t run = 0;
+  for (int32_t k = Index - 1; k >= 0 && IsLeadByte(Data[k]); --k) ++run;
+  if (run % 2 == 1) return btTrail;
+  return IsLeadByte(Data[Index]) ? btLead : btSingle;
+}
+
+int CodePageByteType(const std::string& S, int32_t Pos)
+{
+  if (Pos < 1 || static_cast<size_t>(Pos) > S.size()) return btSingle;
+  return CodePageByteType(Bytes(S), Pos - 1);
+}
+
+bool IsBinaryByte(const uint8_t* Data, int32_t Size, int32_t Index)
+{
+  if (!Data || Size <= 0 || Index < 0 || Index >= Size) return false;
+  if (DataByteType(Data, Size, Index) != btSingle) return false;
+  const uint8_t b = Data[Index];
+  if (BinaryChars.Contains(b) || UndefinedChars.Contains(b)) return true;
+  switch (CodePageByteType(Data, Index)) {
+    case btLead:
+      return Index == Size - 1 || !TrailChars.Contains(Data[Index + 1]);
+    case btTrail:
+      return !TrailChars.Contains(b);
+    default:
+      return false;
+  }
+}
+
+bool HasBinaryByte(const uint8_t* Data, int32_t Size)
+{
+  TByteScanner scan(Data, Size);
+  while (!scan.AtEnd())
+    if (IsBinary(scan.Next())) return true;
+  return false;
+}
+
+bool HasSpecialByte(const uint8_t* Data, int32_t Size, bool Controls)
+{
+  if (HasBinaryByte(Data, Size)) return true;
+  if (Controls && Data)
+    for (int32_t i = 0; i < Size; ++i)
+      if (Data[i] < 0x20) return true;
+  return false;
+}

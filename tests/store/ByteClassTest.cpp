@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "TestBytes.h"
+#include "store/DataList.h"
+
+namespace {
+
+struct ByteTableRow {
+  const char* Bytes;
+  std::vector<int> DataTypes;
+  std::vector<int> CodePageTypes;
+  std::vector<bool> Binary;
+};
+
+const ByteTableRow ByteTable[] = {
+    {"41 81 41 42", {0, 1, 2, 0}, {0, 1, 2, 0}, {false, false, false, false}},
+    {"81 0A", {0, 0}, {1, 2}, {true, true}},
+    {"41 81 0D 0A", {0, 0, 0, 0}, {0, 1, 2, 0}, {false, true, true, false}},
+    {"81 81 7E 0A", {1, 2, 0, 0}, {1, 2, 0, 0}, {false, false, false, false}},
+    {"81 81 81 0A", {1, 2, 0, 0}, {1, 2, 1, 2}, {false, false, true, true}},
+    {"81", {0}, {1}, {true}},
+    {"7F 80 81 A0", {0, 0, 1, 2}, {0, 0, 1, 2}, {true, true, false, false}},
+    {"00 09", {0, 0}, {0, 0}, {true, false}},
+    {"A1", {0}, {0}, {false}},
+    {"41 FD", {0, 0}, {0, 0}, {false, true}},
+};
+
+// Classifies every position with the scanner.
+std::vector<TByteClass> Scan(const std::string& S)
+{
+  std::vector<TByteClass> out;
+  TByteScanner scan(U(S), N(S));
+  while (!scan.AtEnd()) out.push_back(scan.Next());
+  return out;
+}
+
+}  // namespace
+
+TEST(ByteClass, TableOfTypesAndBinaryBytes)
+{
+  for (const ByteTableRow& row : ByteTable) {
+    const std::string s = Hex(row.Bytes);
+    const std::vector<TByteClass> scanned = Scan(s);
+    ASSERT_EQ(scanned.size(), s.size());
+    for (int32_t i = 0; i < N(s); ++i) {
+      SCOPED_TRACE(std::string(row.Bytes) + " at " + std::to_string(i));
+      EXPECT_EQ(DataByteType(U(s), N(s), i), row.DataTypes[i]);
+      EXPECT_EQ(TextByteType(s, i + 1), row.DataTypes[i]);
+      EXPECT_EQ(CodePageByteType(U(s), i), row.CodePageTypes[i]);
+      EXPECT_EQ(CodePageByteType(s, i + 1), row.CodePageTypes[i]);
+      EXPECT_EQ(IsBinaryByte(U(s), N(s), i), row.Binary[i]);
+      EXPECT_EQ(ByteType(scanned[i]), row.DataTypes[i]);
+      EXPECT_EQ(CodePageType(scanned[i]), row.CodePageTypes[i]);
+      EXPECT_EQ(IsBinary(scanned[i]), row.Binary[i]);
+    }
+  }
+}
+
+// The scanner and the per-position routines agree on every position of every buffer of up to four
+// bytes drawn from a set of representative bytes, with and without double-byte support.
+TEST(ByteClass, ScannerAgreesWithPerPositionRoutinesOnAllShortBuffers)
+{
+  const uint8_t alphabet[] = {0x00, 0x09, 0x0A, 0x0D, 0x20, 0x41, 0x7E, 0x7F,
+                              0x80, 0x81, 0x9F, 0xA0, 0xA1, 0xE0, 0xFC, 0xFD};
+  for (bool dbcs : {true, false}) {
+    SetDoubleByteSupport(dbcs);
+    long checked = 0;
+    for (int len = 0; len <= 4; ++len) {
+      long combos = 1;
+      for (int i = 0; i < len; ++i) combos *= 16;
+      for (long c = 0; c < combos; ++c) {
+        std::string s;
+        for (long v = c, i = 0; i < len; ++i, v /= 16) s += static_cast<char>(alphabet[v % 16]);
+        const std::vector<TByteClass> scanned = Scan(s);
+        bool anyBinary = false;
+        for (int32_t i = 0; i < len; ++i) {
+          const bool binary = IsBinaryByte(U(s), len, i);
+          anyBinary = anyBinary || binary;
+          ASSERT_EQ(ByteType(scanned[i]), DataByteType(U(s), len, i)) << c << " " << i;
+          ASSERT_EQ(CodePageType(scanned[i]), CodePageByteType(U(s), i)) << c << " " << i;
+          ASSERT_EQ(IsBinary(scanned[i]), binary) << c << " " << i;
+          if (!dbcs) {
+            ASSERT_EQ(DataByteType(U(s), len, i), 0);
+            ASSERT_EQ(binary, BinaryChars.Contains(U(s)[i]) || UndefinedChars.Contains(U(s)[i]));
+          }
+          ++checked;
+        }
+        ASSERT_EQ(HasBinaryByte(U(s), len), anyBinary) << c;
+      }
+    }
+    EXPECT_EQ(checked, 16L * 1 + 256 * 2 + 4096 * 3 + 65536 * 4);
+  }
+  SetDoubleByteSupport(true);
+}
+
+TEST(ByteClass, OutOfRangeQueriesGiveSingleBytesAndNoBinary)
+{
+  const std::string s = Hex("81 41 00");
+  EXPECT_EQ(DataByteType(nullptr, 3, 0), 0);
+  EXPECT_EQ(DataByteType(U(s), 0, 0), 0);
+  EXPECT_EQ(DataByteType(U(s), 3, -1), 0);
+  EXPECT_EQ(DataByteType(U(s), 3, 3), 0);
+  EXPECT_FALSE(IsBinaryByte(nullptr, 3, 0));
+  EXPECT_FALSE(IsBinaryByte(U(s), 3, 3));
+  EXPECT_FALSE(IsBinaryByte(U(s), 3, -1));
+  EXPECT_FALSE(HasBinaryByte(nullptr, 5));
+  EXPECT_FALSE(HasBinaryByte(U(s), 0));
+  EXPECT_EQ(TextByteType("", 1), 0);
+  EXPECT_EQ(TextByteType(s, 0), 0);
+  EXPECT_EQ(TextByteType(s, 4), 0);
+  // A zero byte is type 0, also directly after a lead byte.
+  EXPECT_EQ(TextByteType(Hex("81 00"), 2), 0);
+  EXPECT_EQ(CodePageByteType(Hex("81 00"), 2), 0);
+  EXPECT_EQ(CodePageByteType(nullptr, 0), 0);
+}
+
+TEST(ByteClass, FindCharSkipsSecondBytesOfPairs)
+{
+  const std::string s = Hex("41 81 7E 7E");
+  EXPECT_EQ(FindChar('~', s, 1), 4);
+  EXPECT_EQ(FindChar('~', s, 4), 4);
+  EXPECT_EQ(FindChar('A', s, 1), 1);
+  EXPECT_EQ(FindChar('A', s, 2), 0);
+  EXPECT_EQ(FindChar('~', s, 0), 0);
+  EXPECT_EQ(FindChar('~', s, 5), 0);
+  EXPECT_EQ(FindChar('~', "", 1), 0);
+  // The type is taken over the whole string: position 3 is a trail byte even when the search
+  // starts there.
+  EXPECT_EQ(FindChar('~', s, 3), 4);
+}
+
+TEST(ByteClass, SpecialBytes)
+{
+  const std::string s = Hex("81 41 0A");
+  EXPECT_FALSE(HasBinaryByte(U(s), N(s)));
+  EXPECT_FALSE(HasSpecialByte(U(s), N(s), false));
+  EXPECT_TRUE(HasSpecialByte(U(s), N(s), true));
+  const std::string b = Hex("41 FD");
+  EXPECT_TRUE(HasSpecialByte(U(b), N(b), false));
+  EXPECT_FALSE(HasSpecialByte(nullptr, 0, true));
+}
