@@ -1,0 +1,31 @@
+// The one converter between Shift-JIS (code page 932) byte strings and QString. Decoding never fails:
+// a byte or pair without a Unicode character becomes a visible placeholder, and the bytes it came from
+// stay where they are (the caller keeps them). Encoding turns a character that code page 932 cannot
+// hold into "?" and says so.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+
+// Shown for a byte or pair that has no Unicode character.
+inline constexpr char32_t SjisPlaceholder = 0xFFFD;
+
+// The character of one single byte, or of the pair Lead, Trail (Trail in 20-FC); SjisPlaceholder
+// where code page 932 defines none.
+char32_t DecodeSjisByte(uint8_t B);
+char32_t DecodeSjisPair(uint8_t Lead, uint8_t Trail);
+
+// Decodes bytes with the pair rule of the document store: a lead byte followed by a byte 20-FC is one
+// character; every other byte is one character on its own.
+QString SjisToQString(const char* Data, size_t Size);
+inline QString SjisToQString(const std::string& Bytes) { return SjisToQString(Bytes.data(), Bytes.size()); }
+
+// The code page 932 bytes of one character; empty when it has none.
+std::string EncodeSjisChar(char32_t C);
+
+// Encodes Text; a character without code page 932 bytes becomes "?" and clears *Lossless.
+std::string QStringToSjis(const QString& Text, bool* Lossless = nullptr);
+
+// A text that holds a Japanese literal written in the source (UTF-8), as code page 932 bytes.
+inline std::string Sjis(const char* Utf8) { return QStringToSjis(QString::fromUtf8(Utf8)); }
