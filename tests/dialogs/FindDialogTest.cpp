@@ -1,4 +1,5 @@
 #include <QCloseEvent>
+#include <QPointer>
 #include <QSpontaneKeyEvent>
 #include <QTimer>
 
@@ -320,6 +321,18 @@ TEST_F(FindDialogTest, TheCloseSequenceLetsOnCloseChooseTheAction)
   EXPECT_TRUE(Form()->isMinimized());
   Box.Execute();
   EXPECT_FALSE(Form()->isMinimized());
+  Box.Hide();
+  Box.Close();
+  EXPECT_FALSE(Form()->isVisible());
+}
+
+TEST(FindDialogBox, FreesItsWindow)
+{
+  auto* box = new TFindDialogBox;
+  QPointer<QWidget> form = box->Form();
+  box->Execute();
+  delete box;
+  EXPECT_TRUE(form.isNull());
 }
 
 // A visible find window does not keep the program running once the main window has closed, even
