@@ -128,7 +128,7 @@ void TDialogWindow::CloseWindow()
       hide();
       break;
     case caMinimize:
-      showMinimized();
+      if (isVisible()) showMinimized();  // a hidden window stays hidden
       break;
     case caNone:
       break;

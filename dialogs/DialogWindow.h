@@ -62,8 +62,9 @@ class TDialogWindow : public QWidget {
   // Shows the window, modeless, and brings it to the front; a minimized window is restored.
   void ShowWindow();
   // The close sequence (also for the window system's close: the close box and the system's close
-  // key): OnCloseWindow gets the action caHide and may change it. caHide hides the window, caMinimize minimizes it (when it is visible) and caNone
-  // keeps it as it is. The window belongs to its component, so caFree hides it too.
+  // key): OnCloseWindow gets the action caHide and may change it. caHide hides the window,
+  // caMinimize minimizes it when it is visible, and caNone keeps it as it is. The window belongs to
+  // its component, so caFree hides it too.
   void CloseWindow();
 
   // Raised each time the window becomes visible.
