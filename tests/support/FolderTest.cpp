@@ -368,3 +368,16 @@ TEST_F(DeleteTest, AFailedMoveToTheTrashDeletesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Delete, WithoutAnAnswererNothingIsDeleted)
+{
+  TTempDir dir;
+  WriteFile(dir / "a", "a");
+  EXPECT_EQ(ShellDeleteFiles({dir / "a"}, false), 0);
+  EXPECT_EQ(ShellDeleteFiles({dir / "a"}, true), 0);
+  EXPECT_EQ(ReadFile(dir / "a"), "a");
+}
+
+}  // namespace
