@@ -20,7 +20,8 @@ void Find(benchmark::State& State, bool Chars, bool MatchCase)
 {
   const std::string text = Block(), pattern = "needle";
   for (auto _ : State)
-    benchmark::DoNotOptimize(Chars ? FindCharsFrom(pattern, text, 1, MatchCase) : FindFrom(pattern, text, 1, MatchCase));
+    benchmark::DoNotOptimize(Chars ? FindCharsFrom(pattern, text, 1, MatchCase)
+                                   : FindFrom(pattern, text, 1, MatchCase));
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * text.size()));
 }
 
@@ -29,7 +30,8 @@ void Replace(benchmark::State& State, bool Chars)
   const std::string text = Block();
   for (auto _ : State) {
     std::string s = text;
-    benchmark::DoNotOptimize(Chars ? ReplaceAllChars(s, "\\", "/", true) : ReplaceAll(s, "\\", "/", true));
+    benchmark::DoNotOptimize(Chars ? ReplaceAllChars(s, "\\", "/", true)
+                                   : ReplaceAll(s, "\\", "/", true));
   }
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * text.size()));
 }

@@ -21,10 +21,19 @@
 
 namespace {
 
-QString ToQString(const std::string& Path) { return QFile::decodeName(QByteArray::fromStdString(Path)); }
-std::string FromQString(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
+QString ToQString(const std::string& Path)
+{
+  return QFile::decodeName(QByteArray::fromStdString(Path));
+}
+std::string FromQString(const QString& Path)
+{
+  return QFile::encodeName(Path).toStdString();
+}
 
-std::string ErrorText(int Error) { return std::strerror(Error); }
+std::string ErrorText(int Error)
+{
+  return std::strerror(Error);
+}
 
 // Writes all of Bytes to Fd; False with errno set on failure.
 bool WriteAll(int Fd, const std::string& Bytes)
@@ -152,7 +161,8 @@ void WriteFileReplacing(const std::string& Path, const std::string& Bytes)
 bool DeletePath(const std::string& Path)
 {
   std::error_code ec;
-  if (Path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(Path, ec))) return false;
+  if (Path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(Path, ec)))
+    return false;
   std::filesystem::remove_all(Path, ec);
   return !ec;
 }
@@ -199,7 +209,10 @@ std::string SpecialFolder(int32_t Folder)
   }
 }
 
-int32_t DriveType(char /*Letter*/) { return 1; }
+int32_t DriveType(char /*Letter*/)
+{
+  return 1;
+}
 
 int64_t VolumeTotalSize(const std::string& Path)
 {
