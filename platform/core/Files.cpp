@@ -43,6 +43,7 @@ bool WriteAll(int Fd, const std::string& Bytes)
   while (left > 0) {
     const ssize_t n = ::write(Fd, p, left);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     p += n;
     left -= static_cast<size_t>(n);
@@ -144,6 +145,9 @@ void WriteFileReplacing(const std::string& Path, const std::string& Bytes)
   }
   const bool exists = ::stat(target.c_str(), &st) == 0;
   const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode();
+  // A file that may not be written stays as it is, as it would when written in place.
+  if (exists && ::access(target.c_str(), W_OK) != 0)
+    throw EFCreateError(Format("Cannot create file \"%s\". %s", Path, ErrorText(errno)));
 
   std::string temp = ExtractFilePath(target) + ".tandrel-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);

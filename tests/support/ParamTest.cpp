@@ -227,6 +227,38 @@ TEST_F(ParamTest, AFailedSaveRaisesAndLeavesTheOldFileWhole)
   EXPECT_THROW(P.Save(), EStreamError);
 }
 
+TEST_F(ParamTest, AFileThatMayNotBeWrittenIsNotReplaced)
+{
+  WriteFile(File(), "old\r\n");
+  ::chmod(File().c_str(), 0444);
+  P.WriteString("A", "1");
+  // Root may write any file: the save then runs as an ordinary user who owns file and folder.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(Dir.Path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(File().c_str(), 65534, 65534), 0);
+  }
+  const pid_t child = root ? fork() : 0;
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool refused = false;
+    if (!root || ::setuid(65534) == 0) {
+      try {
+        P.Save();
+      } catch (const EFCreateError&) {
+        refused = true;
+      }
+    }
+    if (root) _exit(refused ? 0 : 1);
+    EXPECT_TRUE(refused);
+  } else {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not raise";
+  }
+  EXPECT_EQ(ReadFile(File()), "old\r\n");
+}
+
 TEST_F(ParamTest, TheHeaderLineIsWrittenAsCodePage932)
 {
   EXPECT_EQ(ParamHeaderLine(), Hex("54 61 6e 64 72 65 6c 8a c2 8b ab 90 dd 92 e8 83 74 83 40 83 43 "
