@@ -1,10 +1,12 @@
 #include "platform/gui/Printer.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QtMath>
 #include <algorithm>
+#include <array>
 
 #include "platform/gui/Codec.h"
 
@@ -34,9 +36,8 @@ QFont PrinterFont(const QFont& Font, int32_t DpiY)
   const double points = Font.pointSizeF() > 0 ? Font.pointSizeF() : Font.pixelSize() * 72.0 / 96.0;
   QFont f(Font);
   f.setPixelSize(std::max(1, qRound(points * DpiY / 72.0)));
-  // Unhinted glyphs measure alike on every device, so that rows measured here are drawn just as
-  // wide on the printer, in a PDF and in an image.
   f.setHintingPreference(QFont::PreferNoHinting);
+  f.setKerning(false);
   return f;
 }
 
@@ -81,28 +82,66 @@ QImage TSheet::ToImage(const QSize& Size) const
   return image;
 }
 
-TSheetCanvas::TSheetCanvas(int32_t DpiY, int32_t Width, int32_t Height)
-    : FDpiY(DpiY), FFont(PrinterFont(QFont(), DpiY)), FMetrics(FFont), FSheet(Width, Height)
+// The advances of one font's characters, by byte and by pair.
+class TSheetCanvas::TAdvances {
+ public:
+  explicit TAdvances(const QFont& Font) : FMetrics(Font), FHeight(qCeil(FMetrics.height() - Slack))
+  {
+    FSingle.fill(Unknown);
+  }
+
+  int32_t Height() const { return FHeight; }
+
+  int32_t Width(const std::string& S)
+  {
+    const auto* p = reinterpret_cast<const uint8_t*>(S.data());
+    qreal w = 0;
+    for (size_t i = 0; i < S.size(); ++i) {
+      if (IsSjisPair(p, i, S.size())) {
+        if (FPairs.empty()) FPairs.assign(128 * 256, Unknown);
+        w += Learn(FPairs[static_cast<size_t>(p[i] - 0x80) * 256 + p[i + 1]], DecodeSjisPair(p[i], p[i + 1]));
+        ++i;
+      } else {
+        w += Learn(FSingle[p[i]], DecodeSjisByte(p[i]));
+      }
+    }
+    // Rounded up, so that a text measured to fit is never drawn wider.
+    return qCeil(w - Slack);
+  }
+
+ private:
+  // Absorbs the fixed-point rounding of the advances.
+  static constexpr qreal Slack = 1.0 / 128;
+  static constexpr qreal Unknown = -1;
+
+  qreal Learn(qreal& Advance, char32_t C)
+  {
+    if (Advance == Unknown) Advance = FMetrics.horizontalAdvance(QString::fromUcs4(&C, 1));
+    return Advance;
+  }
+
+  QFontMetricsF FMetrics;
+  int32_t FHeight;
+  std::array<qreal, 256> FSingle;
+  std::vector<qreal> FPairs;
+};
+
+TSheetCanvas::TSheetCanvas(int32_t DpiY, int32_t Width, int32_t Height) : FDpiY(DpiY), FSheet(Width, Height)
 {
+  SetFont(QFont());
 }
 
 void TSheetCanvas::SetFont(const QFont& Font)
 {
   FFont = PrinterFont(Font, FDpiY);
-  FMetrics = QFontMetricsF(FFont);
+  std::shared_ptr<TAdvances>& advances = FAdvances[FFont.key()];
+  if (!advances) advances = std::make_shared<TAdvances>(FFont);
+  FCurrent = advances.get();
 }
 
-int32_t TSheetCanvas::TextWidth(const std::string& S)
-{
-  // Rounded up, so that a text measured to fit is never drawn wider; the slack absorbs the
-  // fixed-point rounding of the advances.
-  return qCeil(FMetrics.horizontalAdvance(SjisToQString(S)) - 1.0 / 128);
-}
+int32_t TSheetCanvas::TextWidth(const std::string& S) { return FCurrent->Width(S); }
 
-int32_t TSheetCanvas::TextHeight(const std::string&)
-{
-  return qCeil(FMetrics.height() - 1.0 / 128);
-}
+int32_t TSheetCanvas::TextHeight(const std::string&) { return FCurrent->Height(); }
 
 void TSheetCanvas::TextOut(int32_t X, int32_t Y, const std::string& S)
 {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QFont>
-#include <QFontMetricsF>
+#include <QString>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +89,9 @@ class TSheet {
 
 // The canvas on which papers are measured and recorded: fonts are sized for the printer's vertical
 // resolution, so that a text is as large on paper as its point size says, and measured with the real
-// fonts. Needs a QGuiApplication.
+// fonts. A text is as wide as the sum of its characters' advances (the fonts are unhinted and
+// unkerned, so that is also how wide it is drawn), each advance learnt once. Needs a
+// QGuiApplication.
 class TSheetCanvas : public TPrintCanvas {
  public:
   TSheetCanvas(int32_t DpiY, int32_t Width, int32_t Height);
@@ -101,11 +105,15 @@ class TSheetCanvas : public TPrintCanvas {
   TSheet TakeSheet() { return std::move(FSheet); }
 
  private:
+  class TAdvances;
+
   int32_t FDpiY;
   QFont FFont;
-  QFontMetricsF FMetrics;
+  std::map<QString, std::shared_ptr<TAdvances>> FAdvances;  // by font key
+  TAdvances* FCurrent = nullptr;
   TSheet FSheet;
 };
 
-// Font sized in dots for a device of DpiY dots per inch: its point size times DpiY / 72, rounded.
+// Font sized in dots for a device of DpiY dots per inch: its point size times DpiY / 72, rounded;
+// unhinted and unkerned, so that it measures and draws alike on every device.
 QFont PrinterFont(const QFont& Font, int32_t DpiY);

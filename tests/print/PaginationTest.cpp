@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <optional>
 #include <set>
 
@@ -338,6 +339,15 @@ TEST(Pagination, StopsAfterMaxPagesAndReportsEachPageAsItOpens)
     opened.push_back(L.PageCount);
   });
   EXPECT_EQ(opened, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+TEST(Pagination, TheTimeStampHasTheDateAndTheTimeToTheSecond)
+{
+  const std::string stamp = TimeStampText(QDateTime(QDate(2026, 12, 21), QTime(3, 4, 5)));
+  EXPECT_NE(stamp.find("21"), std::string::npos) << stamp;
+  EXPECT_NE(stamp.find("05"), std::string::npos) << stamp;
+  EXPECT_EQ(stamp.find("UTC"), std::string::npos) << stamp;
+  EXPECT_EQ(stamp.find("  "), std::string::npos) << stamp;
 }
 
 }  // namespace
