@@ -25,15 +25,8 @@ void EnsureApplication()
 // An A4 sheet at 600 dpi with edges of 100 dots, two columns, 10-point IPA Gothic with line numbers.
 TPrintRun Run(std::string Text)
 {
-  TPrinterDevice d;
-  d.DpiX = d.DpiY = 600;
-  d.PaperWidth = 4961;
-  d.PaperHeight = 7016;
-  d.OffsetX = d.OffsetY = 100;
-  d.PrintableWidth = d.EmptySheetWidth = 4761;
-  d.PrintableHeight = d.EmptySheetHeight = 6816;
   TPrintRun run;
-  ComputePrinterMetrics(d, run.Metrics);
+  ComputePrinterMetrics(FixedDevice(600, 600, 4961, 7016, 100, 100, 100, 100), run.Metrics);
   run.Text = std::move(Text);
   run.Font = run.OptionFont = QFont("IPAGothic", 10);
   run.Partition = 2;

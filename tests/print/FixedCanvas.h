@@ -1,4 +1,6 @@
-// A canvas for tests and benchmarks that needs no fonts: every byte is one cell wide (a double-byte
+// Fixed printers and a fixed canvas for tests and benchmarks.
+//
+// The canvas needs no fonts: every byte is one cell wide (a double-byte
 // character two cells), every text one cell high. The font's family chooses the cell; ByteWidth,
 // when set, gives each byte value a width of its own instead. Drawn texts are recorded.
 #pragma once
@@ -52,3 +54,20 @@ class TFixedCanvas : public TPrintCanvas {
   TCell FCell, FDefault;
   QString FFamily;
 };
+
+// A printer of DpiX x DpiY dots per inch with a paper of PaperWidth x PaperHeight dots and the given
+// unprintable edges.
+inline TPrinterDevice FixedDevice(int32_t DpiX, int32_t DpiY, int32_t PaperWidth, int32_t PaperHeight,
+                                  int32_t Left, int32_t Top, int32_t Right, int32_t Bottom)
+{
+  TPrinterDevice d;
+  d.DpiX = DpiX;
+  d.DpiY = DpiY;
+  d.PaperWidth = PaperWidth;
+  d.PaperHeight = PaperHeight;
+  d.OffsetX = Left;
+  d.OffsetY = Top;
+  d.PrintableWidth = d.EmptySheetWidth = PaperWidth - Left - Right;
+  d.PrintableHeight = d.EmptySheetHeight = PaperHeight - Top - Bottom;
+  return d;
+}

@@ -1,25 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "print/PrintTxt.h"
+#include "tests/print/FixedCanvas.h"
 
 namespace {
-
-TPrinterDevice Device(int32_t DpiX, int32_t DpiY, int32_t PaperWidth, int32_t PaperHeight, int32_t Left,
-                      int32_t Top, int32_t Right, int32_t Bottom)
-{
-  TPrinterDevice d;
-  d.DpiX = DpiX;
-  d.DpiY = DpiY;
-  d.PaperWidth = PaperWidth;
-  d.PaperHeight = PaperHeight;
-  d.OffsetX = Left;
-  d.OffsetY = Top;
-  d.PrintableWidth = PaperWidth - Left - Right;
-  d.PrintableHeight = PaperHeight - Top - Bottom;
-  d.EmptySheetWidth = d.PrintableWidth;
-  d.EmptySheetHeight = d.PrintableHeight;
-  return d;
-}
 
 TPrinterMetrics Metrics(const TPrinterDevice& D)
 {
@@ -30,7 +14,7 @@ TPrinterMetrics Metrics(const TPrinterDevice& D)
 
 TEST(PrinterMetrics, SeventyTwoDpiWithEdgesOfEighteenDots)
 {
-  const TPrinterMetrics m = Metrics(Device(72, 72, 612, 792, 18, 18, 18, 18));
+  const TPrinterMetrics m = Metrics(FixedDevice(72, 72, 612, 792, 18, 18, 18, 18));
   EXPECT_EQ(m.PrintableWidth, 576);
   EXPECT_EQ(m.PrintableHeight, 756);
   EXPECT_EQ(m.UnprintableRight, 18);
@@ -53,12 +37,12 @@ TEST(PrinterMetrics, SeventyTwoDpiWithEdgesOfEighteenDots)
 TEST(PrinterMetrics, MinimumMarginsRoundUpAnyRemainder)
 {
   // Left and right use the horizontal resolution, top and bottom the vertical one.
-  const TPrinterMetrics m = Metrics(Device(600, 300, 5100, 3300, 60, 50, 61, 30));
+  const TPrinterMetrics m = Metrics(FixedDevice(600, 300, 5100, 3300, 60, 50, 61, 30));
   EXPECT_EQ(m.MinLeftMargin, 10);    // 60 dots at 600 dpi: exactly 10
   EXPECT_EQ(m.MinRightMargin, 11);   // 61 dots: 10 and a remainder
   EXPECT_EQ(m.MinTopMargin, 17);     // 50 dots at 300 dpi: 16 and a remainder
   EXPECT_EQ(m.MinBottomMargin, 10);  // 30 dots at 300 dpi
-  EXPECT_EQ(Metrics(Device(600, 600, 5100, 6600, 50, 0, 0, 0)).MinLeftMargin, 9);
+  EXPECT_EQ(Metrics(FixedDevice(600, 600, 5100, 6600, 50, 0, 0, 0)).MinLeftMargin, 9);
   EXPECT_DOUBLE_EQ(m.UnprintableTopMM, 50.0 / 300 * 25.4);
   EXPECT_DOUBLE_EQ(m.UnprintableRightMM, 61.0 / 600 * 25.4);
   EXPECT_DOUBLE_EQ(m.PaperHeightMM, 279.4);
@@ -69,7 +53,7 @@ TEST(PrinterMetrics, MinimumMarginsRoundUpAnyRemainder)
 
 TEST(PrinterMetrics, RightAndBottomEdgesAreWhatRemainsOfThePaper)
 {
-  TPrinterDevice d = Device(600, 600, 5100, 6600, 100, 120, 0, 0);
+  TPrinterDevice d = FixedDevice(600, 600, 5100, 6600, 100, 120, 0, 0);
   d.PrintableWidth = 4900;  // centred: 100 dots on either side
   d.PrintableHeight = 6300;
   d.EmptySheetWidth = 4900;
@@ -83,7 +67,7 @@ TEST(PrinterMetrics, RightAndBottomEdgesAreWhatRemainsOfThePaper)
 
 TEST(PrinterMetrics, NoEdgesGiveNoMargins)
 {
-  const TPrinterMetrics m = Metrics(Device(300, 300, 2550, 3300, 0, 0, 0, 0));
+  const TPrinterMetrics m = Metrics(FixedDevice(300, 300, 2550, 3300, 0, 0, 0, 0));
   EXPECT_EQ(m.MinLeftMargin + m.MinTopMargin + m.MinRightMargin + m.MinBottomMargin, 0);
   EXPECT_EQ(m.UnprintableRight + m.UnprintableBottom, 0);
   EXPECT_EQ(m.UnprintableLeftMM + m.UnprintableBottomMM + m.ScaledUnprintableTopMM, 0);
@@ -91,7 +75,7 @@ TEST(PrinterMetrics, NoEdgesGiveNoMargins)
 
 TEST(PrinterMetrics, AScaleOfFiftyHalvesTheScaledValuesOnly)
 {
-  TPrinterDevice d = Device(600, 600, 5100, 6600, 60, 60, 60, 60);
+  TPrinterDevice d = FixedDevice(600, 600, 5100, 6600, 60, 60, 60, 60);
   const TPrinterMetrics full = Metrics(d);
   d.Scale = 50;
   const TPrinterMetrics half = Metrics(d);
@@ -111,7 +95,7 @@ TEST(PrinterMetrics, AScaleOfFiftyHalvesTheScaledValuesOnly)
 
 TEST(PrinterMetrics, SheetFactorsSizeEverySheetToThePrintableArea)
 {
-  TPrinterDevice d = Device(600, 600, 5100, 6600, 0, 0, 0, 0);
+  TPrinterDevice d = FixedDevice(600, 600, 5100, 6600, 0, 0, 0, 0);
   d.EmptySheetWidth = 2 * d.PrintableWidth;
   d.EmptySheetHeight = d.PrintableHeight / 2;
   const TPrinterMetrics m = Metrics(d);
@@ -123,7 +107,7 @@ TEST(PrinterMetrics, SheetFactorsSizeEverySheetToThePrintableArea)
 
 TEST(PrinterMetrics, ReadingTwiceGivesTheSameRecordAndKeepsTheScreenResolution)
 {
-  const TPrinterDevice d = Device(600, 600, 5100, 6600, 50, 50, 50, 50);
+  const TPrinterDevice d = FixedDevice(600, 600, 5100, 6600, 50, 50, 50, 50);
   TPrinterMetrics a;
   a.ScreenDpiX = 96;
   a.ScreenDpiY = 97;
@@ -137,7 +121,7 @@ TEST(PrinterMetrics, ReadingTwiceGivesTheSameRecordAndKeepsTheScreenResolution)
 
 TEST(PrinterMetrics, DeviceValuesThatWouldDivideByZeroAreRefused)
 {
-  const TPrinterDevice good = Device(600, 600, 5100, 6600, 50, 50, 50, 50);
+  const TPrinterDevice good = FixedDevice(600, 600, 5100, 6600, 50, 50, 50, 50);
   TPrinterDevice noDpi = good, noDpiY = good, noWidth = good, noHeight = good, tinySheet = good;
   noDpi.DpiX = 0;
   noDpiY.DpiY = 0;

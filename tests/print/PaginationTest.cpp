@@ -15,15 +15,8 @@ namespace {
 // and 12 high, so a page holds 56 rows of 39 bytes; the header and footer font is 5 by 12.
 TPrintRun WorkedRun(std::string Text)
 {
-  TPrinterDevice d;
-  d.DpiX = d.DpiY = 72;
-  d.PaperWidth = 612;
-  d.PaperHeight = 792;
-  d.OffsetX = d.OffsetY = 18;
-  d.PrintableWidth = d.EmptySheetWidth = 576;
-  d.PrintableHeight = d.EmptySheetHeight = 756;
   TPrintRun run;
-  ComputePrinterMetrics(d, run.Metrics);
+  ComputePrinterMetrics(FixedDevice(72, 72, 612, 792, 18, 18, 18, 18), run.Metrics);
   run.Text = std::move(Text);
   run.Font = QFont("Text", 12);
   run.OptionFont = QFont("Option", 12);
