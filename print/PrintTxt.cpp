@@ -119,6 +119,11 @@ void CheckPageHoldsRows(TPrintCanvas& Canvas, const TPaperGeometry& G, int32_t L
                               static_cast<long long>(width), kan, prefix));
 }
 
+void CheckPartition(int32_t Partition)
+{
+  if (Partition < 1) throw ELayoutError(Format("%d pages side by side on a paper", Partition));
+}
+
 void MoveRight(TLayoutRect& R, int32_t By)
 {
   R.Left += By;
@@ -301,7 +306,7 @@ TLayoutRect TPaperGeometry::PageRect(const TPrinterMetrics& M, int32_t Partition
 
 TPaperGeometry PaperGeometry(const TPrintRun& Run)
 {
-  if (Run.Partition < 1) throw ELayoutError(Format("%d pages side by side on a paper", Run.Partition));
+  CheckPartition(Run.Partition);
   const TPrinterMetrics& m = Run.Metrics;
   TPaperGeometry g;
   g.Ld = MarginDots(m.PrinterDpiX, Run.LeftMargin);
@@ -317,6 +322,7 @@ TPaperGeometry PaperGeometry(const TPrintRun& Run)
 
 int32_t TPageList::PaperCount(int32_t Partition) const
 {
+  CheckPartition(Partition);
   return PageCount / Partition + (PageCount % Partition != 0 ? 1 : 0);
 }
 

@@ -22,8 +22,10 @@ TPrinterDevice ReadPrinterDevice(const QPrinter& Printer)
   d.PrintableHeight = Printer.height();
   d.PaperWidth = qRound(paper.width());
   d.PaperHeight = qRound(paper.height());
-  d.OffsetX = qRound(page.left() - paper.left());
-  d.OffsetY = qRound(page.top() - paper.top());
+  // A painter on the printer has its origin at the printable area's corner, or at the paper's when
+  // the printer is set to the full page, whose printable area is then the whole paper.
+  d.OffsetX = Printer.fullPage() ? 0 : qRound(page.left() - paper.left());
+  d.OffsetY = Printer.fullPage() ? 0 : qRound(page.top() - paper.top());
   d.Scale = 100;
   d.EmptySheetWidth = d.PrintableWidth;
   d.EmptySheetHeight = d.PrintableHeight;

@@ -306,6 +306,7 @@ TEST(Pagination, RefusesAGeometryInWhichNoRowCanEverFit)
       with([](TPrintRun& r) { r.TopMargin = r.BottomMargin = 545; }),  // 9 dots high
   };
   for (const TPrintRun& run : refused) EXPECT_THROW(Paginate(run), ELayoutError);
+  EXPECT_THROW(TPageList().PaperCount(0), ELayoutError);
   // The same geometry without the prefix holds rows; an empty text is refused alike.
   EXPECT_EQ(Paginate(with([](TPrintRun& r) { r.Partition = 6; })).PageCount, 1);
   EXPECT_THROW(Paginate(with([](TPrintRun& r) { r.Text.clear(), r.Partition = 6, r.LineNumber = -8; })),

@@ -147,6 +147,13 @@ TEST(Sheet, APdfPrintersValuesHoldTogether)
   TPrinterMetrics again = m;
   GetPrinterMetrics(printer, again);
   EXPECT_TRUE(again == m);
+
+  // Set to the full page, the printer's drawing origin is the paper's corner.
+  printer.setFullPage(true);
+  GetPrinterMetrics(printer, m);
+  EXPECT_EQ(m.UnprintableLeft + m.UnprintableTop + m.UnprintableRight + m.UnprintableBottom, 0);
+  EXPECT_EQ(m.PrintableWidth, m.PaperWidth);
+  EXPECT_EQ(m.PrintableHeight, m.PaperHeight);
 }
 
 // One paper drawn into an image: text only inside the two page rectangles and the header and footer
