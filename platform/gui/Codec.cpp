@@ -119,7 +119,7 @@ QString SjisToQString(const char* Data, size_t Size)
   QString s;
   s.reserve(static_cast<qsizetype>(Size));
   for (size_t i = 0; i < Size; ++i) {
-    if (i + 1 < Size && IsLeadByte(p[i]) && p[i + 1] >= 0x20 && p[i + 1] <= 0xFC) {
+    if (IsSjisPair(p, i, Size)) {
       Append(s, t.Pair(p[i], p[i + 1]));
       ++i;
     } else {

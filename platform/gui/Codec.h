@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/CodePage.h"
+
 // Shown for a byte or pair that has no Unicode character.
 inline constexpr char32_t SjisPlaceholder = 0xFFFD;
 
@@ -16,8 +18,14 @@ inline constexpr char32_t SjisPlaceholder = 0xFFFD;
 char32_t DecodeSjisByte(uint8_t B);
 char32_t DecodeSjisPair(uint8_t Lead, uint8_t Trail);
 
-// Decodes bytes with the pair rule of the document store: a lead byte followed by a byte 20-FC is one
-// character; every other byte is one character on its own.
+// The pair rule of the document store: a lead byte followed by a byte 20-FC is one character; every
+// other byte is one character on its own. Whether the character at P[I] of Size bytes is a pair.
+inline bool IsSjisPair(const uint8_t* P, size_t I, size_t Size)
+{
+  return I + 1 < Size && IsLeadByte(P[I]) && P[I + 1] >= 0x20 && P[I + 1] <= 0xFC;
+}
+
+// Decodes bytes with the pair rule.
 QString SjisToQString(const char* Data, size_t Size);
 inline QString SjisToQString(const std::string& Bytes) { return SjisToQString(Bytes.data(), Bytes.size()); }
 

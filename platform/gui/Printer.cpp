@@ -1,0 +1,152 @@
+#include "platform/gui/Printer.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QtMath>
+#include <algorithm>
+#include <array>
+
+#include "platform/gui/Codec.h"
+
+TPrinterDevice ReadPrinterDevice(const QPrinter& Printer)
+{
+  if (!Printer.isValid()) throw EPrinter("The printer is not valid");
+  const QRectF paper = Printer.paperRect(QPrinter::DevicePixel);
+  const QRectF page = Printer.pageRect(QPrinter::DevicePixel);
+  TPrinterDevice d;
+  d.DpiX = Printer.logicalDpiX();
+  d.DpiY = Printer.logicalDpiY();
+  d.PrintableWidth = Printer.width();
+  d.PrintableHeight = Printer.height();
+  d.PaperWidth = qRound(paper.width());
+  d.PaperHeight = qRound(paper.height());
+  // A painter on the printer has its origin at the printable area's corner, or at the paper's when
+  // the printer is set to the full page, whose printable area is then the whole paper.
+  d.OffsetX = Printer.fullPage() ? 0 : qRound(page.left() - paper.left());
+  d.OffsetY = Printer.fullPage() ? 0 : qRound(page.top() - paper.top());
+  d.Scale = 100;
+  d.EmptySheetWidth = d.PrintableWidth;
+  d.EmptySheetHeight = d.PrintableHeight;
+  return d;
+}
+
+QFont PrinterFont(const QFont& Font, int32_t DpiY)
+{
+  // A font given in pixels is taken as pixels of a 96-dpi screen.
+  const double points = Font.pointSizeF() > 0 ? Font.pointSizeF() : Font.pixelSize() * 72.0 / 96.0;
+  QFont f(Font);
+  f.setPixelSize(std::max(1, qRound(points * DpiY / 72.0)));
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setKerning(false);
+  return f;
+}
+
+void TSheet::SetFont(const QFont& Font)
+{
+  if (FFonts.empty() || FFonts.back() != Font) FFonts.push_back(Font);
+}
+
+void TSheet::TextOut(int32_t X, int32_t Y, const std::string& S)
+{
+  if (FFonts.empty()) FFonts.emplace_back();
+  FTexts.push_back({X, Y, static_cast<int32_t>(FFonts.size() - 1), S});
+}
+
+void TSheet::Play(QPainter& Painter) const
+{
+  Painter.save();
+  Painter.setPen(Qt::black);
+  int32_t current = -1;
+  qreal ascent = 0;
+  for (const TSheetText& t : FTexts) {
+    if (t.Font != current) {
+      current = t.Font;
+      Painter.setFont(FFonts[static_cast<size_t>(current)]);
+      ascent = QFontMetricsF(FFonts[static_cast<size_t>(current)]).ascent();
+    }
+    Painter.drawText(QPointF(t.X, t.Y + ascent), SjisToQString(t.Text));
+  }
+  Painter.restore();
+}
+
+QImage TSheet::ToImage(const QSize& Size) const
+{
+  QImage image(Size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  if (FWidth > 0 && FHeight > 0)
+    painter.scale(static_cast<qreal>(Size.width()) / FWidth, static_cast<qreal>(Size.height()) / FHeight);
+  Play(painter);
+  return image;
+}
+
+// The advances of one font's characters, by byte and by pair.
+class TSheetCanvas::TAdvances {
+ public:
+  explicit TAdvances(const QFont& Font) : FMetrics(Font), FHeight(qCeil(FMetrics.height() - Slack))
+  {
+    FSingle.fill(Unknown);
+  }
+
+  int32_t Height() const { return FHeight; }
+
+  int32_t Width(const std::string& S)
+  {
+    const auto* p = reinterpret_cast<const uint8_t*>(S.data());
+    qreal w = 0;
+    for (size_t i = 0; i < S.size(); ++i) {
+      if (IsSjisPair(p, i, S.size())) {
+        if (FPairs.empty()) FPairs.assign(128 * 256, Unknown);
+        w += Learn(FPairs[static_cast<size_t>(p[i] - 0x80) * 256 + p[i + 1]], DecodeSjisPair(p[i], p[i + 1]));
+        ++i;
+      } else {
+        w += Learn(FSingle[p[i]], DecodeSjisByte(p[i]));
+      }
+    }
+    // Rounded up, so that a text measured to fit is never drawn wider.
+    return qCeil(w - Slack);
+  }
+
+ private:
+  // Absorbs the fixed-point rounding of the advances.
+  static constexpr qreal Slack = 1.0 / 128;
+  static constexpr qreal Unknown = -1;
+
+  qreal Learn(qreal& Advance, char32_t C)
+  {
+    if (Advance == Unknown) Advance = FMetrics.horizontalAdvance(QString::fromUcs4(&C, 1));
+    return Advance;
+  }
+
+  QFontMetricsF FMetrics;
+  int32_t FHeight;
+  std::array<qreal, 256> FSingle;
+  std::vector<qreal> FPairs;
+};
+
+TSheetCanvas::TSheetCanvas(int32_t DpiY, int32_t Width, int32_t Height) : FDpiY(DpiY), FSheet(Width, Height)
+{
+  SetFont(QFont());
+}
+
+void TSheetCanvas::SetFont(const QFont& Font)
+{
+  FFont = PrinterFont(Font, FDpiY);
+  std::shared_ptr<TAdvances>& advances = FAdvances[FFont.key()];
+  if (!advances) advances = std::make_shared<TAdvances>(FFont);
+  FCurrent = advances.get();
+}
+
+int32_t TSheetCanvas::TextWidth(const std::string& S) { return FCurrent->Width(S); }
+
+int32_t TSheetCanvas::TextHeight(const std::string&) { return FCurrent->Height(); }
+
+void TSheetCanvas::TextOut(int32_t X, int32_t Y, const std::string& S)
+{
+  FSheet.SetFont(FFont);
+  FSheet.TextOut(X, Y, S);
+}
