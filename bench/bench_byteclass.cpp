@@ -1,27 +1,12 @@
 // Classifying buffers and growing block lists: both must be linear in their size.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 
+#include "BenchData.h"
 #include "store/InfoList.h"
 
 namespace {
-
-std::string DoubleByteText(size_t Size)
-{
-  std::string s;
-  while (s.size() + 2 <= Size) s += "\x88\x9F";  // 亜, unbroken
-  return s;
-}
-
-std::string RandomBytes(size_t Size)
-{
-  std::mt19937 rng(42);
-  std::string s(Size, '\0');
-  for (char& c : s) c = static_cast<char>(rng() & 0xFF);
-  return s;
-}
 
 void Classify(benchmark::State& State, const std::string& S)
 {

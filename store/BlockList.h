@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,40 @@ struct TInfoBlock {
   std::string Tag;
 };
 
-// The text rendering of a block: its bytes as they are when it holds no special byte, else every
-// run of special bytes as hexadecimal pairs between tildes and every single-byte tilde doubled.
-// With Controls, every byte below 20 (hex) is special too.
+// The four renderings of a block's bytes and the parsers of the two editable ones. The parsers hand
+// out a buffer of exactly the parsed size, allocated with GetMem and released by the caller with
+// FreeMem (nil when nothing was parsed), and return whether they read the whole text as it was
+// meant, so that a caller can refuse to store a damaged text.
+
+// Text mode: the bytes as they are when the block holds no special byte, else every run of special
+// bytes as upper-case hexadecimal pairs between tildes and every single-byte tilde doubled. With
+// Controls, every byte below 20 (hex) is special too.
 std::string EscapeText(const uint8_t* Data, int32_t Size, bool Controls);
+// Decodes the tilde escapes of S: "~~" gives a tilde and "~hh..~" one byte per pair of hexadecimal
+// digits. A malformed escape anywhere makes the whole text literal, and the result is false.
+bool UnescapeText(const std::string& S, TDataBlock& Block);
+// The bytes of S as they stand, in a buffer of the parsers' kind.
+TDataBlock CopyText(const std::string& S);
+
+// Dump mode: 78-character lines of an address, 16 hexadecimal pairs and a character column, each
+// ending in CR LF. Address is where the first byte stands; lines start at multiples of 16.
+inline constexpr int32_t DumpLineLength = 78;
+std::string DumpText(const uint8_t* Data, int32_t Size, uint32_t Address);
+// Reads the hexadecimal pairs of a dump back; addresses and the character column are ignored. It
+// stops at the first piece it cannot read and keeps the bytes before it; the result is true when
+// every line was read whole.
+bool ParseDump(const std::string& S, TDataBlock& Block);
+
+// Crystal mode: the text of the block, with each run of binary bytes between text as one space.
+std::string CrystalText(const uint8_t* Data, int32_t Size);
+// Binary mode: one character per byte, a full stop for each binary byte.
+std::string BinaryText(const uint8_t* Data, int32_t Size);
 
 template <class Self, class Base, class Item>
 class TBlockList : public Base {
  public:
   using Base::Base;
+  using ItemType = Item;
   TBlockList(const TBlockList&) = delete;
   TBlockList& operator=(const TBlockList&) = delete;
   ~TBlockList() override
@@ -223,10 +249,73 @@ class TBlockList : public Base {
     Changed();
   }
 
-  // The text rendering of one block (see EscapeText); the block's tag plays no part.
+  // The renderings and parsers of blocks (see EscapeText and the routines after it). A block's tag
+  // plays no part, and a parsed block comes with an empty tag. The forms over several blocks call
+  // the single-block forms through the virtual table.
+  virtual bool TextToData(const std::string& S, Item& Block) const
+  {
+    TDataBlock parsed;
+    bool complete = true;
+    if (FBinaryOperation)
+      complete = UnescapeText(S, parsed);
+    else
+      parsed = CopyText(S);
+    Block = Item{};
+    Block.Data = parsed.Data;
+    Block.Size = parsed.Size;
+    return complete;
+  }
+
   virtual std::string DataToText(const Item& Block) const
   {
     return EscapeText(Block.Data, Block.Size, FDataOption);
+  }
+
+  virtual std::string BlocksToText(std::span<const Item> Blocks) const
+  {
+    return Join(Blocks, [this](const Item& B) { return DataToText(B); });
+  }
+
+  virtual std::string DataToCrystal(const Item& Block) const { return CrystalText(Block.Data, Block.Size); }
+
+  virtual std::string BlocksToCrystal(std::span<const Item> Blocks) const
+  {
+    return Join(Blocks, [this](const Item& B) { return DataToCrystal(B); });
+  }
+
+  virtual bool DumpToData(const std::string& S, Item& Block) const
+  {
+    TDataBlock parsed;
+    const bool complete = ParseDump(S, parsed);
+    Block = Item{};
+    Block.Data = parsed.Data;
+    Block.Size = parsed.Size;
+    return complete;
+  }
+
+  virtual std::string DataToDump(const Item& Block, uint32_t Address) const
+  {
+    return DumpText(Block.Data, Block.Size, Address);
+  }
+
+  // One dump over the bytes of all blocks joined, so that addresses and lines run on across them.
+  virtual std::string BlocksToDump(std::span<const Item> Blocks, uint32_t Address) const
+  {
+    std::vector<uint8_t> joined;
+    for (const Item& b : Blocks)
+      if (b.Data && b.Size > 0) joined.insert(joined.end(), b.Data, b.Data + b.Size);
+    if (joined.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) OutOfMemoryError();
+    Item all{};
+    all.Data = joined.data();
+    all.Size = static_cast<int32_t>(joined.size());
+    return DataToDump(all, Address);
+  }
+
+  virtual std::string DataToBinary(const Item& Block) const { return BinaryText(Block.Data, Block.Size); }
+
+  virtual std::string BlocksToBinary(std::span<const Item> Blocks) const
+  {
+    return Join(Blocks, [this](const Item& B) { return DataToBinary(B); });
   }
 
   // True when the text rendering of block Index needs escapes.
@@ -262,6 +351,14 @@ class TBlockList : public Base {
   {
     CheckIndex(Index);
     return {FBuffer.data() + FOffsets[static_cast<size_t>(Index)], BlockSize(Index)};
+  }
+
+  template <class F>
+  static std::string Join(std::span<const Item> Blocks, F Render)
+  {
+    std::string joined;
+    for (const Item& b : Blocks) joined += Render(b);
+    return joined;
   }
 
   bool EqualBlocks(int32_t I, int32_t J) const

@@ -1,5 +1,55 @@
 #include "store/ByteClass.h"
 
+#include <array>
+
+namespace detail {
+
+namespace {
+
+enum : uint8_t { ssPrevLead = 1, ssLeadRunOdd = 2 };
+
+// The class of byte B and the next state, read left to right: a lead byte followed by a trail
+// byte forms a pair; a byte outside a pair is binary when it is in BinaryChars or UndefinedChars,
+// when the code page takes it for a lead byte with no trail byte after it, or when it stands where
+// the code page expects a trail byte and is none.
+TScanStep Step(uint8_t State, uint8_t B, bool NextTrail)
+{
+  const bool lead = IsLeadByte(B);
+  const int type = State & ssPrevLead ? btTrail : (lead && NextTrail ? btLead : btSingle);
+  const int codePage = B == 0 ? btSingle : (State & ssLeadRunOdd ? btTrail : (lead ? btLead : btSingle));
+  bool binary = false;
+  if (type == btSingle) {
+    if (BinaryChars.Contains(B) || UndefinedChars.Contains(B))
+      binary = true;
+    else if (codePage == btLead)
+      binary = !NextTrail;
+    else if (codePage == btTrail)
+      binary = !TrailChars.Contains(B);
+  }
+  const uint8_t next = static_cast<uint8_t>((type == btLead ? ssPrevLead : 0) |
+                                            (lead && !(State & ssLeadRunOdd) ? ssLeadRunOdd : 0));
+  return {static_cast<TByteClass>(type | (codePage << bcCodePageShift) | (binary ? bcBinary : 0)), next};
+}
+
+}  // namespace
+
+const TScanStep* ScanSteps()
+{
+  static std::array<TScanStep, 4 * 256 * 2> steps;
+  static uint32_t builtFor = LeadBytesGeneration() + 1;
+  if (builtFor != LeadBytesGeneration()) {
+    for (unsigned state = 0; state < 4; ++state)
+      for (unsigned b = 0; b < 256; ++b)
+        for (unsigned trail = 0; trail < 2; ++trail)
+          steps[state << 9 | b << 1 | trail] =
+              Step(static_cast<uint8_t>(state), static_cast<uint8_t>(b), trail != 0);
+    builtFor = LeadBytesGeneration();
+  }
+  return steps.data();
+}
+
+}  // namespace detail
+
 int DataByteType(const uint8_t* Data, int32_t Size, int32_t Index)
 {
   if (!Data || Size <= 0 || Index < 0 || Index >= Size || Data[Index] == 0) return btSingle;

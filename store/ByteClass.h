@@ -11,6 +11,13 @@ inline constexpr TByteSet BinaryChars{{0x00, 0x08}, {0x0B, 0x0C}, {0x0E, 0x1F}, 
 inline constexpr TByteSet UndefinedChars{{0x7F, 0x7F}, {0x80, 0x80}, {0xA0, 0xA0}};
 // The bytes accepted as the second byte of a double-byte character.
 inline constexpr TByteSet TrailChars{{0x20, 0xFC}};
+// TrailChars as a range test, for the scanner's inner loop.
+constexpr bool IsTrailChar(uint8_t B) { return static_cast<uint8_t>(B - 0x20) <= 0xFC - 0x20; }
+static_assert([] {
+  for (int b = 0; b < 256; ++b)
+    if (IsTrailChar(static_cast<uint8_t>(b)) != TrailChars.Contains(static_cast<uint8_t>(b))) return false;
+  return true;
+}());
 
 // Byte types.
 enum : int { btSingle = 0, btLead = 1, btTrail = 2 };
@@ -41,12 +48,25 @@ inline int ByteType(TByteClass C) { return C & bcTypeMask; }
 inline int CodePageType(TByteClass C) { return (C >> bcCodePageShift) & bcTypeMask; }
 inline bool IsBinary(TByteClass C) { return (C & bcBinary) != 0; }
 
+namespace detail {
+// One step of the scanner: the class of a position and the scanner's next state. The state holds
+// two flags: bit 0, the previous position is the lead byte of a pair; bit 1, an odd run of lead
+// bytes ends at the previous position.
+struct TScanStep {
+  TByteClass Class;
+  uint8_t State;
+};
+// The steps for the current lead bytes, indexed by state * 512 + byte * 2 + (next byte is a
+// trail byte). A step's next state is that of state 0 with the flags of its own state cleared.
+const TScanStep* ScanSteps();
+}  // namespace detail
+
 // One left-to-right pass over a buffer that gives, for each position in turn, the same byte type,
 // code-page type and binary decision as the per-position queries, in constant time per byte.
 class TByteScanner {
  public:
   TByteScanner(const uint8_t* Data, int32_t Size)
-      : FData(Data), FSize(Data && Size > 0 ? Size : 0)
+      : FData(Data), FSize(Data && Size > 0 ? Size : 0), FSteps(detail::ScanSteps())
   {
   }
 
@@ -54,32 +74,27 @@ class TByteScanner {
   int32_t Index() const { return FIndex; }
 
   // Classifies the current position and moves to the next one. Must not be called at the end.
-  TByteClass Next()
-  {
-    const int32_t i = FIndex++;
-    const uint8_t b = FData[i];
-    const bool lead = IsLeadByte(b);
-    const bool nextTrail = i + 1 < FSize && TrailChars.Contains(FData[i + 1]);
-    TByteClass type = FPrevLead ? btTrail : (lead && nextTrail ? btLead : btSingle);
-    TByteClass codePage = b == 0 ? btSingle : (FLeadRunOdd ? btTrail : (lead ? btLead : btSingle));
-    bool binary = false;
-    if (type == btSingle) {
-      if (BinaryChars.Contains(b) || UndefinedChars.Contains(b))
-        binary = true;
-      else if (codePage == btLead)
-        binary = !nextTrail;
-      else if (codePage == btTrail)
-        binary = !TrailChars.Contains(b);
-    }
-    FPrevLead = type == btLead;
-    FLeadRunOdd = lead && !FLeadRunOdd;
-    return static_cast<TByteClass>(type | (codePage << bcCodePageShift) | (binary ? bcBinary : 0));
-  }
+  TByteClass Next() { return FIndex + 1 < FSize ? NextBeforeLast() : Step(false); }
+
+  // Next for a position before the last one.
+  TByteClass NextBeforeLast() { return Step(IsTrailChar(FData[FIndex + 1])); }
 
  private:
+  TByteClass Step(bool NextTrail)
+  {
+    const int32_t i = FIndex++;
+    const bool nextTrail = NextTrail;
+    const unsigned low = (static_cast<unsigned>(FData[i]) << 1) | nextTrail;
+    const TByteClass c = FSteps[(static_cast<unsigned>(FState) << 9) | low].Class;
+    // The next state is the state-0 step's state with the flags of the current state cleared, so
+    // the pass does not wait for each lookup before the next one.
+    FState = static_cast<uint8_t>(FSteps[low].State & ~FState);
+    return c;
+  }
+
   const uint8_t* FData;
   int32_t FSize;
+  const detail::TScanStep* FSteps;
   int32_t FIndex = 0;
-  bool FPrevLead = false;    // the previous position is the lead byte of a pair
-  bool FLeadRunOdd = false;  // an odd run of lead bytes ends at the previous position
+  uint8_t FState = 0;
 };

@@ -6,12 +6,14 @@
 namespace detail {
 TByteSet GSystemLeadBytes = CodePage932LeadBytes;
 bool GDoubleByteSupport = true;
+uint32_t GLeadBytesGeneration = 0;
 }  // namespace detail
 
 void SetDoubleByteSupport(bool On)
 {
   detail::GDoubleByteSupport = On;
   detail::GSystemLeadBytes = On ? CodePage932LeadBytes : TByteSet();
+  ++detail::GLeadBytesGeneration;
 }
 
 std::string ToCodePage932(const std::string& Utf8)

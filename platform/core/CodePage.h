@@ -38,6 +38,7 @@ inline constexpr TByteSet CodePage932LeadBytes{{0x81, 0x9F}, {0xE0, 0xFC}};
 namespace detail {
 extern TByteSet GSystemLeadBytes;
 extern bool GDoubleByteSupport;
+extern uint32_t GLeadBytesGeneration;
 }  // namespace detail
 
 // The lead bytes of the system code page; empty without double-byte support.
@@ -45,6 +46,8 @@ inline const TByteSet& SystemLeadBytes() { return detail::GSystemLeadBytes; }
 inline bool IsLeadByte(uint8_t B) { return detail::GSystemLeadBytes.Contains(B); }
 // Whether the system supports double-byte characters.
 inline bool DoubleByteSupport() { return detail::GDoubleByteSupport; }
+// Changes whenever the lead bytes change, for tables built from them.
+inline uint32_t LeadBytesGeneration() { return detail::GLeadBytesGeneration; }
 
 // Sets the system's double-byte support: with it on, the lead bytes are those of code page 932,
 // without it there are none. The program never calls this; tests use it to run without double-byte

@@ -17,6 +17,13 @@ void* GetMem(size_t Size)
   return p;
 }
 
+void* ReallocMem(void* P, size_t Size)
+{
+  void* p = std::realloc(P, Size == 0 ? 1 : Size);
+  if (!p) OutOfMemoryError();
+  return p;
+}
+
 void FreeMem(const void* P) noexcept { std::free(const_cast<void*>(P)); }
 
 int32_t StrToInt(const std::string& S)

@@ -80,4 +80,7 @@ std::string JoinLines(const std::vector<std::string>& Lines);
 // Buffers handed to callers (block copies, parse results) are allocated with GetMem and released
 // with FreeMem.
 void* GetMem(size_t Size);
+// Resizes a GetMem buffer, keeping its first bytes; raises the out-of-memory error and leaves P as
+// it was when the memory is not there.
+void* ReallocMem(void* P, size_t Size);
 void FreeMem(const void* P) noexcept;

@@ -1,0 +1,56 @@
+// The inputs of the benchmarks, the same on every run.
+#pragma once
+
+#include <cstddef>
+#include <random>
+#include <string>
+
+inline constexpr size_t OneMiB = size_t{1} << 20;
+
+// Unbroken double-byte text (亜 repeated).
+inline std::string DoubleByteText(size_t Size)
+{
+  std::string s;
+  while (s.size() + 2 <= Size) s += "\x88\x9F";
+  return s;
+}
+
+inline std::string RandomBytes(size_t Size)
+{
+  std::mt19937 rng(42);
+  std::string s(Size, '\0');
+  for (char& c : s) c = static_cast<char>(rng() & 0xFF);
+  return s;
+}
+
+// Japanese text as a Shift-JIS file holds it: lines of kanji and kana with some ASCII words and
+// half-width katakana, ending in CR LF.
+inline std::string ShiftJisText(size_t Size)
+{
+  std::mt19937 rng(4);
+  std::string s, piece;
+  s.reserve(Size);
+  size_t lineStart = 0;
+  for (;;) {
+    piece.clear();
+    const unsigned pick = rng() % 10;
+    if (pick < 7) {
+      const unsigned lead = rng() % 2 ? 0x82 + rng() % 2 : 0x88 + rng() % 0x18;  // kana or kanji
+      unsigned trail = 0x40 + rng() % 0xBD;
+      if (trail == 0x7F) ++trail;
+      piece += static_cast<char>(lead);
+      piece += static_cast<char>(trail);
+    } else if (pick < 9) {
+      for (unsigned n = 2 + rng() % 6; n > 0; --n) piece += static_cast<char>('a' + rng() % 26);
+      piece += ' ';
+    } else {
+      piece += static_cast<char>(0xA6 + rng() % 0x3A);  // half-width katakana
+    }
+    if (s.size() - lineStart > 60 + rng() % 20) piece += "\r\n";
+    if (s.size() + piece.size() > Size) break;
+    s += piece;
+    if (piece.back() == '\n') lineStart = s.size();
+  }
+  s.resize(Size, 'x');
+  return s;
+}
