@@ -292,7 +292,7 @@ void TRichEdit::SetWordWrap(bool Value)
 void TRichEdit::SetFont(const TFont& Value)
 {
   FFont = Value;
-  const QFont f = FFont.ToQFont();
+  const QFont f = ToQFont(FFont);
   QAbstractScrollArea::setFont(f);
   FMeasurer->SetFont(f);
   FLayout.Relayout();

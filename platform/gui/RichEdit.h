@@ -11,7 +11,7 @@
 #include "platform/core/Classes.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/EditLayout.h"
-#include "platform/gui/Graphics.h"
+#include "platform/gui/QtFonts.h"
 
 // The private clipboard type that carries the raw bytes between panes.
 inline constexpr const char* SjisMimeType = "application/x-tandrel-sjis";

@@ -2,9 +2,8 @@
 // file holds it), a size in points, a style and a colour value.
 #pragma once
 
-#include <QColor>
-#include <QFont>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
@@ -28,13 +27,12 @@ class TFontStyles {
 // A colour: 0x00BBGGRR, or with the top bit set the index of a system colour in the low byte.
 using TColor = int32_t;
 inline constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
-QColor ColorToQColor(TColor Color);
 
 // Pixels per inch of the laid-out windows: font heights in pixels are counted at this resolution.
 inline constexpr int PixelsPerInch = 96;
 
 // "ＭＳ ゴシック" as code page 932 bytes: the editor font of a first run.
-std::string DefaultFontName();
+inline constexpr const char* DefaultFontName = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";
 
 class TFont {
  public:
@@ -42,27 +40,22 @@ class TFont {
   void SetName(const std::string& Value) { FName = Value; }
   int Size() const { return FSize; }
   void SetSize(int Points) { FSize = Points; }
-  // The height in pixels at PixelsPerInch, negative as the platform gives it for a character height.
-  int Height() const;
-  void SetHeight(int Pixels);
+  // The height in pixels at PixelsPerInch, negative as the platform gives a character height.
+  int Height() const { return -((FSize * PixelsPerInch + 36) / 72); }
+  void SetHeight(int Pixels)
+  {
+    const int h = Pixels < 0 ? -Pixels : Pixels;
+    FSize = (h * 72 + PixelsPerInch / 2) / PixelsPerInch;
+  }
   TFontStyles Style() const { return FStyle; }
   void SetStyle(TFontStyles Value) { FStyle = Value; }
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
   bool operator==(const TFont&) const = default;
 
-  // The Qt font; the names of the Windows Japanese fonts are substituted with the installed ones.
-  QFont ToQFont() const;
-  // Name, size and style of F; the colour stays.
-  void AssignQFont(const QFont& F);
-
  private:
-  std::string FName = DefaultFontName();
+  std::string FName = DefaultFontName;
   int FSize = 12;
   TFontStyles FStyle;
   TColor FColor = clWindowText;
 };
-
-// Makes Qt take the installed IPA fonts for "ＭＳ ゴシック" and "ＭＳ Ｐゴシック".
-// Runs once; TFont::ToQFont calls it.
-void InstallFontSubstitutes();
