@@ -91,6 +91,12 @@ class TScriptedPrompts : public TPrompts {
   }
   void Answer(const TAnswer& A) { FAnswers.push_back(A); }
   const std::vector<TRecord>& Records() const { return FRecords; }
+  // Forgets the script and the records.
+  void Reset()
+  {
+    FAnswers.clear();
+    FRecords.clear();
+  }
   size_t PendingAnswers() const { return FAnswers.size(); }
 
   int WarningBox(const std::string& Msg, TWarningButtons Buttons) override;

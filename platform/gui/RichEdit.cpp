@@ -26,28 +26,6 @@ QString Glyph(std::string_view Bytes)
   return SjisToQString(Bytes.data(), Bytes.size());
 }
 
-// Text for other programs: decoded, every line break as LF.
-QString ToPlainText(const std::string& Bytes)
-{
-  QString s = SjisToQString(Bytes);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  s.replace(QChar('\r'), QChar('\n'));
-  return s;
-}
-
-// Text from other programs: encoded, a lone LF as CR LF.
-std::string FromPlainText(const QString& Text)
-{
-  const std::string bytes = QStringToSjis(Text);
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
-    out += bytes[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 // Widths of the pane's font, cached per byte and per pair.
@@ -162,7 +140,7 @@ void TRichEdit::CopyToClipboard()
   if (SelLength() == 0) return;
   const std::string bytes = SelText();
   auto* data = new QMimeData;
-  data->setText(ToPlainText(bytes));
+  data->setText(SjisToPlainText(bytes));
   data->setData(QString::fromLatin1(SjisMimeType), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   QGuiApplication::clipboard()->setMimeData(data);
 }
@@ -184,7 +162,7 @@ void TRichEdit::PasteFromClipboard()
     const QByteArray raw = data->data(sjis);
     bytes.assign(raw.constData(), static_cast<size_t>(raw.size()));
   } else if (data->hasText()) {
-    bytes = FromPlainText(data->text());
+    bytes = PlainTextToSjis(data->text());
   }
   if (bytes.empty() && SelLength() == 0) return;
   Edit(SelStart(), SelLength(), bytes, stOther);
