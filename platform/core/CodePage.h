@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 // A set of byte values.
 class TByteSet {
@@ -49,3 +50,7 @@ inline bool DoubleByteSupport() { return detail::GDoubleByteSupport; }
 // without it there are none. The program never calls this; tests use it to run without double-byte
 // support.
 void SetDoubleByteSupport(bool On);
+
+// A text written in the source as UTF-8 (a Japanese literal) as its code page 932 bytes; a character
+// that code page 932 cannot hold becomes "?".
+std::string ToCodePage932(const std::string& Utf8);

@@ -3,26 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-
-class TFontStyles {
- public:
-  constexpr TFontStyles() = default;
-  constexpr TFontStyles(std::initializer_list<TFontStyle> Styles)
-  {
-    for (TFontStyle s : Styles) Include(s);
-  }
-  constexpr bool Contains(TFontStyle S) const { return (FBits >> S) & 1u; }
-  constexpr void Include(TFontStyle S) { FBits |= 1u << S; }
-  constexpr void Exclude(TFontStyle S) { FBits &= ~(1u << S); }
-  constexpr bool operator==(const TFontStyles&) const = default;
-
- private:
-  unsigned FBits = 0;
-};
+#include "platform/core/FontStyle.h"
 
 // A colour: 0x00BBGGRR, or with the top bit set the index of a system colour in the low byte.
 using TColor = int32_t;

@@ -1,15 +1,20 @@
 #include "platform/core/Launcher.h"
 
-#include "platform/core/SysUtils.h"
+bool TLauncher::StartCopy(const std::vector<std::string>&) { return false; }
+bool TLauncher::OpenPath(const std::string&) { return false; }
 
 namespace {
+
+TLauncher GNothing;
 TLauncher* GLauncher = nullptr;
-}
 
-TLauncher& Launcher()
+}  // namespace
+
+TLauncher& Launcher() { return GLauncher ? *GLauncher : GNothing; }
+
+TLauncher* SetLauncher(TLauncher* L)
 {
-  if (!GLauncher) throw Exception("No launcher is installed");
-  return *GLauncher;
+  TLauncher* old = GLauncher;
+  GLauncher = L;
+  return old;
 }
-
-void SetLauncher(TLauncher* L) { GLauncher = L; }

@@ -5,19 +5,22 @@
 #include <string>
 #include <vector>
 
+// The base class starts and opens nothing and returns False.
 class TLauncher {
  public:
   virtual ~TLauncher() = default;
-  // Starts a new copy of the program with these arguments, detached and without a shell.
-  virtual bool StartCopy(const std::vector<std::string>& Arguments) = 0;
+  // Starts a new copy of the program with these arguments, detached and without a shell; True when
+  // it started.
+  virtual bool StartCopy(const std::vector<std::string>& Arguments);
   // Opens a folder or a file (a path of the file system's bytes) with the desktop's opener.
-  virtual bool OpenPath(const std::string& Path) = 0;
+  virtual bool OpenPath(const std::string& Path);
 };
 
-// The installed launcher; raises Exception when none is installed.
+// The installed launcher; without one, nothing is started.
 TLauncher& Launcher();
-// Installs L (not owned); nullptr removes it.
-void SetLauncher(TLauncher* L);
+// Installs a launcher, which the caller keeps alive while it is installed; nullptr restores the
+// default. Returns the one installed before.
+TLauncher* SetLauncher(TLauncher* L);
 
 // Records what it was asked to start or open, and starts nothing.
 class TLaunchRecorder : public TLauncher {

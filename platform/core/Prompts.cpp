@@ -1,52 +1,93 @@
 #include "platform/core/Prompts.h"
 
-#include "platform/core/SysUtils.h"
+#include "platform/core/ScriptedPrompts.h"
+
+int TPrompts::Warning(const std::string&, TMsgButtons Buttons) { return Buttons == mbYesNo ? mrNo : mrCancel; }
+void TPrompts::ShowMessage(const std::string&) {}
+void TPrompts::ErrorBox(const std::string&) {}
+bool TPrompts::InputQuery(const std::string&, const std::string&, std::string&) { return false; }
+bool TPrompts::OpenDialog(TFileDialogData&) { return false; }
+bool TPrompts::SaveDialog(TFileDialogData&) { return false; }
+bool TPrompts::FontDialog(TFont&) { return false; }
+bool TPrompts::PrintDialog(TPrintDialogData&) { return false; }
+bool TPrompts::PrinterSetupDialog() { return false; }
 
 namespace {
+
+TPrompts GDeclining;
 TPrompts* GPrompts = nullptr;
-}
 
-TPrompts& Prompts()
+}  // namespace
+
+TPrompts& Prompts() { return GPrompts ? *GPrompts : GDeclining; }
+
+TPrompts* SetPrompts(TPrompts* P)
 {
-  if (!GPrompts) throw Exception("No prompts are installed");
-  return *GPrompts;
+  TPrompts* old = GPrompts;
+  GPrompts = P;
+  return old;
 }
 
-void SetPrompts(TPrompts* P) { GPrompts = P; }
+// ---- the scripted answerer
 
-TScriptedPrompts::TAnswer TScriptedPrompts::Next()
+TScriptedPrompts::TScriptedPrompts() : FPrevious(SetPrompts(this)) {}
+
+TScriptedPrompts::~TScriptedPrompts() { SetPrompts(FPrevious); }
+
+void TScriptedPrompts::Script(int Result)
 {
-  if (FAnswers.empty()) return TAnswer{};
-  TAnswer a = FAnswers.front();
-  FAnswers.pop_front();
-  return a;
+  TAnswer a;
+  a.Result = Result;
+  FScript.push_back(a);
 }
 
-int TScriptedPrompts::WarningBox(const std::string& Msg, TWarningButtons Buttons)
+bool TScriptedPrompts::Next(TAnswer& A)
 {
-  FRecords.push_back({"warning", Msg, "", Buttons, {}});
-  return Next().Result;
+  if (FScript.empty()) return false;
+  A = FScript.front();
+  FScript.pop_front();
+  return true;
 }
 
-void TScriptedPrompts::ShowMessage(const std::string& Msg) { FRecords.push_back({"message", Msg, "", -1, {}}); }
+void TScriptedPrompts::Record(const char* Kind, const std::string& Text, const std::string& Caption)
+{
+  TRecord r;
+  r.Kind = Kind;
+  r.Text = Text;
+  r.Caption = Caption;
+  Records.push_back(r);
+  Shown.push_back(Text);
+}
 
-void TScriptedPrompts::ErrorBox(const std::string& Msg) { FRecords.push_back({"error", Msg, "", -1, {}}); }
+int TScriptedPrompts::Warning(const std::string& Text, TMsgButtons Buttons)
+{
+  Record("warning", Text, "");
+  LastButtons = Buttons;
+  TAnswer a;
+  return Next(a) ? a.Result : Answer;
+}
+
+void TScriptedPrompts::ShowMessage(const std::string& Text) { Record("message", Text, ""); }
+
+void TScriptedPrompts::ErrorBox(const std::string& Text) { Record("error", Text, ""); }
 
 bool TScriptedPrompts::InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value)
 {
-  FRecords.push_back({"input", Prompt, Caption, -1, {}});
-  FRecords.back().File.FileName = Value;  // the value it proposed
-  const TAnswer a = Next();
-  if (a.Result != mrOk) return false;
+  Record("input", Prompt, Caption);
+  Records.back().Value = Value;
+  TAnswer a;
+  if (!Next(a) || a.Result != mrOk) return false;
   Value = a.Text;
   return true;
 }
 
 bool TScriptedPrompts::FileDialog(const char* Kind, TFileDialogData& Data)
 {
-  FRecords.push_back({Kind, "", "", -1, Data});
-  const TAnswer a = Next();
-  if (a.Result != mrOk) return false;
+  Record(Kind, "", "");
+  Records.back().Value = Data.FileName;
+  Records.back().File = Data;
+  TAnswer a;
+  if (!Next(a) || a.Result != mrOk) return false;
   Data.FileName = a.Text;
   return true;
 }
@@ -56,18 +97,19 @@ bool TScriptedPrompts::SaveDialog(TFileDialogData& Data) { return FileDialog("sa
 
 bool TScriptedPrompts::FontDialog(TFont& Font)
 {
-  FRecords.push_back({"font", Font.Name(), "", -1, {}});
-  const TAnswer a = Next();
-  if (a.Result != mrOk) return false;
+  Record("font", "", "");
+  Records.back().Value = Font.Name();
+  TAnswer a;
+  if (!Next(a) || a.Result != mrOk) return false;
   Font = a.Font;
   return true;
 }
 
 bool TScriptedPrompts::PrintDialog(TPrintDialogData& Data)
 {
-  FRecords.push_back({"print", "", "", -1, {}});
-  const TAnswer a = Next();
-  if (a.Result != mrOk) return false;
+  Record("print", "", "");
+  TAnswer a;
+  if (!Next(a) || a.Result != mrOk) return false;
   Data.PrintRange = a.PrintRange;
   Data.FromPage = a.FromPage;
   Data.ToPage = a.ToPage;
@@ -77,6 +119,7 @@ bool TScriptedPrompts::PrintDialog(TPrintDialogData& Data)
 
 bool TScriptedPrompts::PrinterSetupDialog()
 {
-  FRecords.push_back({"printersetup", "", "", -1, {}});
-  return Next().Result == mrOk;
+  Record("printersetup", "", "");
+  TAnswer a;
+  return Next(a) && a.Result == mrOk;
 }

@@ -1,6 +1,9 @@
 #include "platform/core/SysUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "platform/core/CodePage.h"
 
 void RaiseRangeError(int32_t Value, int32_t Low, int32_t High)
 {
@@ -15,3 +18,40 @@ void* GetMem(size_t Size)
 }
 
 void FreeMem(const void* P) noexcept { std::free(const_cast<void*>(P)); }
+
+int32_t StrToInt(const std::string& S)
+{
+  const bool negative = !S.empty() && S[0] == '-';
+  const size_t first = negative ? 1 : 0;
+  bool valid = S.size() > first;
+  int64_t value = 0;
+  for (size_t i = first; valid && i < S.size(); ++i) {
+    valid = S[i] >= '0' && S[i] <= '9';
+    value = value * 10 + (S[i] - '0');
+    valid = valid && value <= int64_t{INT32_MAX} + (negative ? 1 : 0);
+  }
+  if (!valid) throw EConvertError("'" + S + ToCodePage932("' は整数ではありません"));
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+std::vector<std::string> SplitLines(const std::string& Text)
+{
+  std::vector<std::string> lines;
+  const size_t end = std::min(Text.find('\0'), Text.size());
+  size_t start = 0;
+  while (start < end) {
+    size_t stop = start;
+    while (stop < end && Text[stop] != '\r' && Text[stop] != '\n') ++stop;
+    lines.push_back(Text.substr(start, stop - start));
+    if (stop < end) stop += Text[stop] == '\r' && stop + 1 < end && Text[stop + 1] == '\n' ? 2 : 1;
+    start = stop;
+  }
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& Lines)
+{
+  std::string text;
+  for (const std::string& line : Lines) text += line + "\r\n";
+  return text;
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace detail {
 template <class T>
@@ -56,11 +57,22 @@ TANDREL_EXCEPTION(EFOpenError, EStreamError)
 TANDREL_EXCEPTION(EFCreateError, EStreamError)
 TANDREL_EXCEPTION(EReadError, EStreamError)
 TANDREL_EXCEPTION(EWriteError, EStreamError)
+TANDREL_EXCEPTION(EStringListError, Exception)
 
 #undef TANDREL_EXCEPTION
 
 // The list range error: "%d is not within the valid range of %d..%d".
 [[noreturn]] void RaiseRangeError(int32_t Value, int32_t Low, int32_t High);
+
+// Signed decimal text (an optional "-" and decimal digits, nothing else) as a 32-bit integer; any
+// other text, or a number outside 32 bits, raises EConvertError "'%s' は整数ではありません".
+int32_t StrToInt(const std::string& S);
+
+// The lines of a text as a string list reads them: a NUL byte ends the text, and CR LF, a lone CR
+// and a lone LF each end a line; a line break at the end adds no empty line.
+std::vector<std::string> SplitLines(const std::string& Text);
+// The lines as a string list writes them: every line, the last one included, ends in CR LF.
+std::string JoinLines(const std::vector<std::string>& Lines);
 
 // Out of memory is std::bad_alloc.
 [[noreturn]] inline void OutOfMemoryError() { throw std::bad_alloc(); }

@@ -36,9 +36,9 @@ QPrinter& TDialogPrompts::Printer()
   return *FOwnPrinter;
 }
 
-int TDialogPrompts::WarningBox(const std::string& Msg, TWarningButtons Buttons)
+int TDialogPrompts::Warning(const std::string& Text, TMsgButtons Buttons)
 {
-  QMessageBox box(QMessageBox::Warning, U("警告"), SjisToPlainText(Msg), QMessageBox::NoButton,
+  QMessageBox box(QMessageBox::Warning, U("警告"), SjisToPlainText(Text), QMessageBox::NoButton,
                   QApplication::activeWindow());
   struct TButton {
     const char* Text;
@@ -47,14 +47,14 @@ int TDialogPrompts::WarningBox(const std::string& Msg, TWarningButtons Buttons)
   };
   std::vector<TButton> buttons;
   switch (Buttons) {
-    case wbYesNoCancel:
+    case mbYesNoCancel:
       buttons = {{"はい(&Y)", QMessageBox::YesRole, mrYes}, {"いいえ(&N)", QMessageBox::NoRole, mrNo},
                  {"キャンセル", QMessageBox::RejectRole, mrCancel}};
       break;
-    case wbYesNo:
+    case mbYesNo:
       buttons = {{"はい(&Y)", QMessageBox::YesRole, mrYes}, {"いいえ(&N)", QMessageBox::NoRole, mrNo}};
       break;
-    case wbOkCancelAll:
+    case mbOKCancelAll:
       buttons = {{"OK", QMessageBox::AcceptRole, mrOk}, {"キャンセル", QMessageBox::RejectRole, mrCancel},
                  {"すべて(&A)", QMessageBox::ActionRole, mrAll}};
       break;
@@ -63,22 +63,22 @@ int TDialogPrompts::WarningBox(const std::string& Msg, TWarningButtons Buttons)
   for (const TButton& b : buttons) results.emplace_back(box.addButton(U(b.Text), b.Role), b.Result);
   box.setDefaultButton(static_cast<QPushButton*>(results.front().first));
   // Closing the box is Cancel where there is one, else No.
-  box.setEscapeButton(results[Buttons == wbYesNo ? 1 : Buttons == wbYesNoCancel ? 2 : 1].first);
+  box.setEscapeButton(results[Buttons == mbYesNo ? 1 : Buttons == mbYesNoCancel ? 2 : 1].first);
   box.exec();
   for (const auto& [button, result] : results)
     if (box.clickedButton() == button) return result;
   return mrCancel;
 }
 
-void TDialogPrompts::ShowMessage(const std::string& Msg)
+void TDialogPrompts::ShowMessage(const std::string& Text)
 {
-  QMessageBox box(QMessageBox::NoIcon, Title(), SjisToPlainText(Msg), QMessageBox::Ok, QApplication::activeWindow());
+  QMessageBox box(QMessageBox::NoIcon, Title(), SjisToPlainText(Text), QMessageBox::Ok, QApplication::activeWindow());
   box.exec();
 }
 
-void TDialogPrompts::ErrorBox(const std::string& Msg)
+void TDialogPrompts::ErrorBox(const std::string& Text)
 {
-  QMessageBox box(QMessageBox::Critical, Title(), SjisToPlainText(Msg), QMessageBox::Ok,
+  QMessageBox box(QMessageBox::Critical, Title(), SjisToPlainText(Text), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.exec();
 }

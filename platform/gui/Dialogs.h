@@ -16,9 +16,9 @@ class TDialogPrompts : public TPrompts {
   // The printer that the print and printer-setup dialogs set up; without one they use their own.
   void SetPrinter(QPrinter* Printer) { FPrinter = Printer; }
 
-  int WarningBox(const std::string& Msg, TWarningButtons Buttons) override;
-  void ShowMessage(const std::string& Msg) override;
-  void ErrorBox(const std::string& Msg) override;
+  int Warning(const std::string& Text, TMsgButtons Buttons) override;
+  void ShowMessage(const std::string& Text) override;
+  void ErrorBox(const std::string& Text) override;
   bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) override;
   bool OpenDialog(TFileDialogData& Data) override;
   bool SaveDialog(TFileDialogData& Data) override;

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 #include "platform/core/Launcher.h"
 #include "platform/core/Prompts.h"
@@ -25,18 +24,6 @@ std::string WithSlash(std::string Folder)
   return Folder;
 }
 
-// Whether the accessor Get finds an installed object.
-template <class T>
-bool Installed(T& (*Get)())
-{
-  try {
-    Get();
-    return true;
-  } catch (const Exception&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
@@ -44,11 +31,15 @@ TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
   Application = this;
   setApplicationDisplayName(QString::fromStdString(Title()));
   InstallFontSubstitutes();
-  if (!Installed(&Prompts)) {
+  if (TPrompts* installed = SetPrompts(nullptr)) {
+    SetPrompts(installed);
+  } else {
     FPrompts = std::make_unique<TDialogPrompts>();
     SetPrompts(FPrompts.get());
   }
-  if (!Installed(&Launcher)) {
+  if (TLauncher* installed = SetLauncher(nullptr)) {
+    SetLauncher(installed);
+  } else {
     FLauncher = std::make_unique<TDesktopLauncher>();
     SetLauncher(FLauncher.get());
   }
@@ -116,11 +107,7 @@ void TApplication::HandleException(const std::exception& E)
 {
   const auto* own = dynamic_cast<const Exception*>(&E);
   const std::string message = own ? own->Message() : std::string(E.what());
-  try {
-    Prompts().ErrorBox(message);
-  } catch (const std::exception& inner) {
-    std::fprintf(stderr, "%s\n%s\n", message.c_str(), inner.what());
-  }
+  Prompts().ErrorBox(message);
 }
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)

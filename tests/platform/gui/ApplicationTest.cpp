@@ -49,15 +49,15 @@ void ClickButton(QWidget* Box, const char* Utf8)
 
 TEST(Application, ShowsTheMessageOfAnExceptionThatAnEventHandlerLetsOut)
 {
-  TestPrompts->Reset();
+  TestPrompts->Records.clear();
   TFailing failing;
   QEvent e(QEvent::User);
   EXPECT_FALSE(QCoreApplication::sendEvent(&failing, &e));
   // A posted event fails inside the event loop and the loop goes on.
   QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
   QCoreApplication::processEvents();
-  ASSERT_EQ(TestPrompts->Records().size(), 2u);
-  for (const auto& r : TestPrompts->Records()) {
+  ASSERT_EQ(TestPrompts->Records.size(), 2u);
+  for (const auto& r : TestPrompts->Records) {
     EXPECT_EQ(r.Kind, "error");
     EXPECT_EQ(r.Text, Sjis("変換できません"));
   }
@@ -65,7 +65,7 @@ TEST(Application, ShowsTheMessageOfAnExceptionThatAnEventHandlerLetsOut)
 
 TEST(Application, RunsTheIdleHandlerWhenTheLoopWaitsAndShowsItsErrors)
 {
-  TestPrompts->Reset();
+  TestPrompts->Records.clear();
   int idle = 0;
   Application->OnIdle = [&](TObject* Sender, bool& Done) {
     EXPECT_EQ(Sender, static_cast<TObject*>(Application));
@@ -78,8 +78,8 @@ TEST(Application, RunsTheIdleHandlerWhenTheLoopWaitsAndShowsItsErrors)
   Application->exec();
   Application->OnIdle = nullptr;
   EXPECT_GE(idle, 2);
-  ASSERT_EQ(TestPrompts->Records().size(), 1u);
-  EXPECT_EQ(TestPrompts->Records()[0].Text, "idle failed");
+  ASSERT_EQ(TestPrompts->Records.size(), 1u);
+  EXPECT_EQ(TestPrompts->Records[0].Text, "idle failed");
 }
 
 TEST(Application, RunsTheActivationHandlerWhenTheProgramBecomesActive)
@@ -136,7 +136,7 @@ TEST(Fonts, KeepTheWindowsNamesAndShowTheInstalledJapaneseFonts)
   EXPECT_EQ(ColorToQColor(0x0000FF), QColor(255, 0, 0));
 }
 
-TEST(DialogPrompts, WarningBoxesAnswerWithTheButtonChosen)
+TEST(DialogPrompts, WarningesAnswerWithTheButtonChosen)
 {
   TDialogPrompts prompts;
   const std::string msg = Sjis("ﾌｧｲﾙ a の内容が変更されています。") + "\r\n\r\n" + Sjis("変更を保存しますか ?");
@@ -145,13 +145,13 @@ TEST(DialogPrompts, WarningBoxesAnswerWithTheButtonChosen)
               QString::fromUtf8("ﾌｧｲﾙ a の内容が変更されています。\n\n変更を保存しますか ?"));
     ClickButton(Box, "いいえ(&N)");
   });
-  EXPECT_EQ(prompts.WarningBox(msg, wbYesNoCancel), mrNo);
+  EXPECT_EQ(prompts.Warning(msg, mbYesNoCancel), mrNo);
   WhenModal([](QWidget* Box) { ClickButton(Box, "すべて(&A)"); });
-  EXPECT_EQ(prompts.WarningBox("x", wbOkCancelAll), mrAll);
+  EXPECT_EQ(prompts.Warning("x", mbOKCancelAll), mrAll);
   WhenModal([](QWidget* Box) { QTest::keyClick(Box, Qt::Key_Escape); });
-  EXPECT_EQ(prompts.WarningBox("x", wbOkCancelAll), mrCancel);
+  EXPECT_EQ(prompts.Warning("x", mbOKCancelAll), mrCancel);
   WhenModal([](QWidget* Box) { ClickButton(Box, "はい(&Y)"); });
-  EXPECT_EQ(prompts.WarningBox("x", wbYesNo), mrYes);
+  EXPECT_EQ(prompts.Warning("x", mbYesNo), mrYes);
 }
 
 TEST(DialogPrompts, TheInputBoxGivesBackTheEditedText)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/core/Launcher.h"
-#include "platform/core/Prompts.h"
+#include "platform/core/ScriptedPrompts.h"
 
 extern TScriptedPrompts* TestPrompts;
 extern TLaunchRecorder* TestLauncher;

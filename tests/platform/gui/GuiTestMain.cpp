@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Launcher.h"
-#include "platform/core/Prompts.h"
+#include "platform/core/ScriptedPrompts.h"
 #include "platform/gui/Forms.h"
 #include "tests/platform/gui/GuiTest.h"
 
@@ -17,7 +17,6 @@ int main(int argc, char** argv)
   TLaunchRecorder launcher;
   TestPrompts = &prompts;
   TestLauncher = &launcher;
-  SetPrompts(&prompts);
   SetLauncher(&launcher);
   TApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

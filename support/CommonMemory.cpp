@@ -1,0 +1,61 @@
+#include "support/CommonMemory.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+constexpr int32_t CountSize = 4;
+}
+
+TCommonMemory::TCommonMemory(const std::string& Name, int32_t Size) : FName(Name)
+{
+  if (Size < 0 || Size > INT32_MAX - CountSize) return;
+  if (!FMemory.Open(Name, static_cast<size_t>(Size) + CountSize)) return;
+  FSize = Size;
+  WriteCount(ReadCount() + 1);
+}
+
+TCommonMemory::~TCommonMemory()
+{
+  if (FMemory.View()) WriteCount(ReadCount() - 1);
+}
+
+int32_t TCommonMemory::ReadCount() const
+{
+  const uint8_t* p = FMemory.View() + FSize;
+  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+}
+
+void TCommonMemory::WriteCount(int32_t Value)
+{
+  uint8_t* p = FMemory.View() + FSize;
+  const auto v = static_cast<uint32_t>(Value);
+  for (int i = 0; i < CountSize; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  FCount = Value;
+}
+
+void TCommonMemory::Clear()
+{
+  FText.clear();
+  if (FMemory.View()) std::memset(FMemory.View(), 0, static_cast<size_t>(FSize));
+}
+
+std::string TCommonMemory::GetText()
+{
+  const auto* area = reinterpret_cast<const char*>(FMemory.View());
+  if (!area) return FText = std::string();
+  const size_t size = static_cast<size_t>(FSize);
+  const void* zero = std::memchr(area, 0, size);
+  FText.assign(area, zero ? static_cast<size_t>(static_cast<const char*>(zero) - area) : size);
+  return FText;
+}
+
+void TCommonMemory::SetText(const std::string& S)
+{
+  FText = S;
+  if (!FMemory.View() || FSize < CountSize) return;
+  const size_t n = std::min(S.size() + CountSize, static_cast<size_t>(FSize));
+  std::memset(FMemory.View(), 0, n);
+  std::memcpy(FMemory.View(), S.data(), n - CountSize);
+}
