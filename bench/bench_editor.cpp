@@ -44,13 +44,14 @@ void LayoutSetText(benchmark::State& State, bool Paragraphs)
 BENCHMARK_CAPTURE(LayoutSetText, lines_1MiB, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LayoutSetText, one_paragraph_1MiB, false)->Unit(benchmark::kMillisecond);
 
-// One character typed and taken away again in the middle of a 256 KB text.
-void LayoutKeystroke(benchmark::State& State)
+// One character typed and taken away again in the middle of a 256 KB text, in lines of 40
+// characters or in one paragraph.
+void LayoutKeystroke(benchmark::State& State, bool Paragraphs)
 {
   TFixedWidthMeasurer measurer(8);
   TEditLayout layout(&measurer);
   layout.SetWrapWidth(80 * 8);
-  layout.SetText(JapaneseText(256 * 1024, true));
+  layout.SetText(JapaneseText(256 * 1024, Paragraphs));
   const int pos = layout.LineIndex(layout.LineCount() / 2) + 4;
   for (auto _ : State) {
     layout.Replace(pos, 0, "a");
@@ -58,7 +59,25 @@ void LayoutKeystroke(benchmark::State& State)
   }
   State.counters["keystrokes"] = benchmark::Counter(2.0 * static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(LayoutKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LayoutKeystroke, lines_256KB, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LayoutKeystroke, one_paragraph_256KB, false)->Unit(benchmark::kMicrosecond);
+
+// Overwriting a double-byte character with another in one 256 KB paragraph: the lines after it keep
+// their breaks, so the layout stops at the next line.
+void LayoutOverwriteInParagraph(benchmark::State& State)
+{
+  TFixedWidthMeasurer measurer(8);
+  TEditLayout layout(&measurer);
+  layout.SetWrapWidth(80 * 8);
+  layout.SetText(JapaneseText(256 * 1024, false));
+  const int pos = layout.CharStart(layout.LineIndex(layout.LineCount() / 2) + 4);
+  const std::string old = layout.Text().substr(static_cast<size_t>(pos), 2);
+  for (auto _ : State) {
+    layout.Replace(pos, 2, "\x82\xA0");
+    layout.Replace(pos, 2, old);
+  }
+}
+BENCHMARK(LayoutOverwriteInParagraph)->Unit(benchmark::kMicrosecond);
 
 // The same text laid out whole, for comparison with the keystroke.
 void LayoutSetText256K(benchmark::State& State)

@@ -72,21 +72,33 @@ int TEditLayout::CellWidth(int Pos, int Len, int X) const
   return FMeasurer->SingleWidth(b);
 }
 
-int TEditLayout::LayoutParagraph(int Start, std::vector<TLine>& Out) const
+template <class F>
+void TEditLayout::LayoutFrom(int Start, bool ParaStart, std::vector<TLine>& Out, F Stop) const
 {
   const int n = Length();
   const char* text = FText.data();
   int lineStart = Start;
+  bool para = ParaStart;
   int x = 0;
   int lastBreak = -1;  // the last place on this line where it may wrap
   bool prevWord = false;
   bool prevBlank = false;
   int i = Start;
+  // Ends the line before Next; true when Stop says that the layout from there on is known.
+  auto endLine = [&](int Next, bool NextPara, int Width) {
+    Out.push_back({lineStart, Width, para});
+    lineStart = i = Next;
+    para = NextPara;
+    x = 0;
+    lastBreak = -1;
+    prevWord = prevBlank = false;
+    return Stop(Next, NextPara);
+  };
   while (i < n) {
     const uint8_t b = static_cast<uint8_t>(text[i]);
     if (b == '\r' || b == '\n') {
-      Out.push_back({lineStart, x, lineStart == Start});
-      return i + (b == '\r' && i + 1 < n && text[i + 1] == '\n' ? 2 : 1);
+      if (endLine(i + (b == '\r' && i + 1 < n && text[i + 1] == '\n' ? 2 : 1), true, x)) return;
+      continue;
     }
     const int len = IsLeadByte(b) && i + 1 < n && TrailChars.Contains(static_cast<uint8_t>(text[i + 1])) ? 2 : 1;
     const bool word = len == 1 && IsWordByte(b);
@@ -101,12 +113,7 @@ int TEditLayout::LayoutParagraph(int Start, std::vector<TLine>& Out) const
         width += CellWidth(j, l, width);
         j += l;
       }
-      Out.push_back({lineStart, width, lineStart == Start});
-      lineStart = next;
-      x = 0;
-      lastBreak = -1;
-      prevWord = prevBlank = false;
-      i = next;
+      if (endLine(next, false, width)) return;
       continue;
     }
     x += w;
@@ -114,19 +121,14 @@ int TEditLayout::LayoutParagraph(int Start, std::vector<TLine>& Out) const
     prevBlank = IsBlank(b);
     i += len;
   }
-  Out.push_back({lineStart, x, lineStart == Start});
-  return n;
+  // The last line; after a final break it is empty.
+  Out.push_back({lineStart, x, para});
 }
 
 void TEditLayout::LayoutAll()
 {
   FLines.clear();
-  int p = 0;
-  do {
-    p = LayoutParagraph(p, FLines);
-  } while (p < Length());
-  // A final break is followed by an empty line.
-  if (Length() > 0 && IsBreakAt(Length() - 1)) FLines.push_back({Length(), 0, true});
+  LayoutFrom(0, true, FLines, [](int, bool) { return false; });
   SetTopLine(FTopLine);
 }
 
@@ -136,12 +138,12 @@ void TEditLayout::Replace(int Start, int Count, std::string_view Bytes)
   Start = std::clamp(Start, 0, n);
   Count = std::clamp(Count, 0, n - Start);
   const int delta = static_cast<int>(Bytes.size()) - Count;
-  // The first line to lay out again: the paragraph that holds the byte before the change, because a
-  // CR before it may join an LF at its start into one break.
-  int first = LineFromChar(std::max(Start - 1, 0));
-  while (first > 0 && !FLines[static_cast<size_t>(first)].ParaStart) --first;
-  // The old lines after the change; the first of them that still starts a paragraph where the new
-  // layout arrives ends the work.
+  // The first line to lay out again is the one before the line of the byte before the change: where
+  // that line ended was decided by characters on the next line.
+  const int first = std::max(LineFromChar(std::max(Start - 1, 0)) - 1, 0);
+  // The old lines after the change; the first of them at which the new layout arrives with the same
+  // kind of line start ends the work, because a line's layout depends only on the bytes from its
+  // start on.
   int oldAfter = first + 1;
   while (oldAfter < LineCount() && FLines[static_cast<size_t>(oldAfter)].Start <= Start + Count) ++oldAfter;
 
@@ -149,22 +151,18 @@ void TEditLayout::Replace(int Start, int Count, std::string_view Bytes)
   const int newEnd = Start + static_cast<int>(Bytes.size());
 
   std::vector<TLine> fresh;
-  int p = FLines[static_cast<size_t>(first)].Start;
-  int resume = LineCount();  // old line where the unchanged layout resumes
-  while (true) {
-    p = LayoutParagraph(p, fresh);
-    if (p >= Length()) break;
-    if (p > newEnd) {
-      while (oldAfter < LineCount() && FLines[static_cast<size_t>(oldAfter)].Start + delta < p) ++oldAfter;
-      if (oldAfter < LineCount() && FLines[static_cast<size_t>(oldAfter)].Start + delta == p &&
-          FLines[static_cast<size_t>(oldAfter)].ParaStart) {
-        resume = oldAfter;
-        break;
-      }
+  int resume = LineCount();  // the old line where the unchanged layout resumes
+  const TLine from = FLines[static_cast<size_t>(first)];
+  LayoutFrom(from.Start, from.ParaStart, fresh, [&](int P, bool Para) {
+    if (P <= newEnd) return false;
+    while (oldAfter < LineCount() && FLines[static_cast<size_t>(oldAfter)].Start + delta < P) ++oldAfter;
+    if (oldAfter < LineCount() && FLines[static_cast<size_t>(oldAfter)].Start + delta == P &&
+        FLines[static_cast<size_t>(oldAfter)].ParaStart == Para) {
+      resume = oldAfter;
+      return true;
     }
-  }
-  if (resume == LineCount() && Length() > 0 && IsBreakAt(Length() - 1))
-    fresh.push_back({Length(), 0, true});
+    return false;
+  });
   for (int k = resume; k < LineCount(); ++k) FLines[static_cast<size_t>(k)].Start += delta;
   FLines.erase(FLines.begin() + first, FLines.begin() + resume);
   FLines.insert(FLines.begin() + first, fresh.begin(), fresh.end());

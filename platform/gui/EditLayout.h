@@ -106,9 +106,10 @@ class TEditLayout {
   int CellWidth(int Pos, int Len, int X) const;
   int CharLen(int Pos) const;
   int TabStop() const;
-  // Lays out the paragraph that starts at Start into Out; returns the start of the next paragraph
-  // (the text's length for the last one).
-  int LayoutParagraph(int Start, std::vector<TLine>& Out) const;
+  // Lays out from Start, a line start (of a paragraph when ParaStart), appending the lines to Out up
+  // to the end of the text, or up to a line start P for which Stop(P, ParaStart) is true.
+  template <class F>
+  void LayoutFrom(int Start, bool ParaStart, std::vector<TLine>& Out, F Stop) const;
   void LayoutAll();
 
   const TTextMeasurer* FMeasurer;

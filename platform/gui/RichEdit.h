@@ -75,8 +75,6 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   TKeyEvent OnKeyUp;
   TMouseEvent OnMouseDown;
 
-  const TEditLayout& Layout() const { return FLayout; }
-
  protected:
   bool event(QEvent* E) override;
   void keyPressEvent(QKeyEvent* E) override;

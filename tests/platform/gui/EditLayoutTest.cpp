@@ -144,13 +144,17 @@ TEST(EditLayout, ScrollingIsMinimalSoThatLastLineThenLineNPutsLineNOnTop)
 TEST(EditLayout, ReplacingLaysOutLikeAWholeLayout)
 {
   std::mt19937 rng(7);
-  const char alphabet[] = {'a', 'b', ' ', '\t', '\r', '\n', '\x81', '\x88', '\x9F', '\x40', '\x20'};
+  const char alphabet[] = {'a', 'b', ' ', '\t', '\x81', '\x88', '\x9F', '\x40', '\x20', '\r', '\n'};
+  int breaks = 0;  // one byte in how many is a line break
   auto randomBytes = [&](int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += alphabet[rng() % sizeof alphabet];
+    for (int i = 0; i < n; ++i)
+      s += rng() % static_cast<unsigned>(breaks) == 0 ? alphabet[9 + rng() % 2] : alphabet[rng() % 9];
     return s;
   };
-  for (bool wrap : {true, false}) {
+  // Short paragraphs, and long ones that wrap into many lines.
+  for (auto [wrap, b] : {std::pair{true, 4}, std::pair{true, 60}, std::pair{false, 4}}) {
+    breaks = b;
     TEditLayout edited(&Unit);
     TEditLayout whole(&Unit);
     for (TEditLayout* l : {&edited, &whole}) {
