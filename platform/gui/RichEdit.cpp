@@ -28,6 +28,12 @@ QString Glyph(std::string_view Bytes)
 
 }  // namespace
 
+bool ClipboardHasText()
+{
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && (data->hasText() || data->hasFormat(QString::fromLatin1(SjisMimeType)));
+}
+
 // Widths of the pane's font, cached per byte and per pair.
 class TRichEdit::TFontMeasurer : public TTextMeasurer {
  public:

@@ -16,6 +16,9 @@
 // The private clipboard type that carries the raw bytes between panes.
 inline constexpr const char* SjisMimeType = "application/x-tandrel-sjis";
 
+// Whether the clipboard holds text that a paste would take.
+bool ClipboardHasText();
+
 class TRichEdit : public QAbstractScrollArea, public TComponent {
   Q_OBJECT
 

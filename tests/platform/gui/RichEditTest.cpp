@@ -179,7 +179,10 @@ TEST_F(TPane, ClipboardCarriesTheRawBytesAndPlainTextForOthers)
   Edit.SetText("<" + block + ">");
   Edit.SetSelStart(1);
   Edit.SetSelLength(static_cast<int>(block.size()));
+  QGuiApplication::clipboard()->clear();
+  EXPECT_FALSE(ClipboardHasText());
   Edit.CopyToClipboard();
+  EXPECT_TRUE(ClipboardHasText());
   const QString plain = QGuiApplication::clipboard()->text();
   EXPECT_FALSE(plain.contains(QChar('\r')));
   EXPECT_TRUE(plain.contains(QString::fromUtf8("亜\nb\nc\n")));
@@ -322,6 +325,9 @@ TEST_F(TPane, LineQueriesAndTheCaretScrollRule)
   for (int l = 0; l < Edit.LineCount(); ++l) EXPECT_EQ(Edit.LineIndex(l) % 2, 0);
   Edit.SetWordWrap(false);
   EXPECT_EQ(Edit.LineCount(), 1);
+  EXPECT_FALSE(Edit.SetTabStops(33));
+  EXPECT_FALSE(Edit.SetTabStops(-1));
+  EXPECT_TRUE(Edit.SetTabStops(0));
 }
 
 TEST_F(TPane, MaxLengthCutsInsertionsAtACharacterBoundary)
