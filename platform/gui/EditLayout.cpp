@@ -232,8 +232,11 @@ int TEditLayout::NextChar(int Pos) const
 
 int TEditLayout::PrevChar(int Pos) const { return Pos <= 0 ? 0 : CharStart(CharStart(Pos) - 1); }
 
-int TEditLayout::XOfPos(int Pos) const
+int TEditLayout::XOfPos(int Pos) const { return XOfPos(Pos, LineFromChar(CharStart(Pos))); }
+
+int TEditLayout::XOfPos(int Pos, int Line) const
 {
+  if (IsWrapEnd(Line, Pos)) return LineWidth(Line);
   Pos = CharStart(Pos);
   const int line = LineFromChar(Pos);
   int x = 0;
@@ -258,11 +261,19 @@ int TEditLayout::PosAtX(int Line, int X) const
     x += w;
     p += l;
   }
-  // At the end of a wrapped line the caret stands before its last character, which the next line's
-  // start would otherwise hide.
-  if (Line + 1 < LineCount() && !FLines[static_cast<size_t>(Line) + 1].ParaStart && p > LineIndex(Line))
-    return PrevChar(p);
   return p;
+}
+
+bool TEditLayout::IsWrapEnd(int Line, int Pos) const
+{
+  return Line >= 0 && Line + 1 < LineCount() && !FLines[static_cast<size_t>(Line) + 1].ParaStart &&
+         Pos == FLines[static_cast<size_t>(Line) + 1].Start;
+}
+
+int TEditLayout::CaretLine(int Pos, bool AtWrapEnd) const
+{
+  const int line = LineFromChar(Pos);
+  return AtWrapEnd && IsWrapEnd(line - 1, Pos) ? line - 1 : line;
 }
 
 std::vector<TEditLayout::TCell> TEditLayout::Cells(int Line) const

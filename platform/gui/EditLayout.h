@@ -75,9 +75,16 @@ class TEditLayout {
   bool IsBreakAt(int Pos) const;
 
   // Horizontal positions within a line: the x of the character at Pos, and the position whose
-  // character boundary lies nearest to X on the line (never past the line's end).
+  // character boundary lies nearest to X on the line (never past the line's end, which for a wrapped
+  // line is the next line's start).
   int XOfPos(int Pos) const;
   int PosAtX(int Line, int X) const;
+  // The end of a wrapped line is also the start of the next line: a caret there may stand at either.
+  bool IsWrapEnd(int Line, int Pos) const;
+  // The line where a caret at Pos stands, at the end of the line before when AtWrapEnd and Pos is a
+  // wrapped line's end; XOfPos(Pos, Line) is its x on that line.
+  int CaretLine(int Pos, bool AtWrapEnd) const;
+  int XOfPos(int Pos, int Line) const;
 
   // One character of a line as painted: its offset, byte count, x and width (a TAB's width runs to
   // its stop).

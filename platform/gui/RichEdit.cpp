@@ -87,6 +87,7 @@ void TRichEdit::SetText(const std::string& Bytes)
 {
   FLayout.SetText(Bytes);
   FAnchor = FCaret = 0;
+  FAtWrapEnd = false;
   FCaretX = -1;
   FLeftX = 0;
   FLayout.SetTopLine(0);
@@ -106,10 +107,11 @@ std::string TRichEdit::SelText() const
   return FLayout.Text().substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength()));
 }
 
-void TRichEdit::SetSelection(int Anchor, int Caret)
+void TRichEdit::SetSelection(int Anchor, int Caret, bool AtWrapEnd)
 {
   FAnchor = FLayout.CharStart(Anchor);
   FCaret = FLayout.CharStart(Caret);
+  FAtWrapEnd = AtWrapEnd;
   FTypingOpen = false;
   EnsureCaretVisible();
   viewport()->update();
@@ -197,6 +199,7 @@ void TRichEdit::Edit(int Start, int Count, std::string_view Bytes, TStep Step)
   }
   FLayout.Replace(Start, Count, Bytes);
   FAnchor = FCaret = Start + inserted;
+  FAtWrapEnd = false;
   FCaretX = -1;
   FModified = true;
   FTypingOpen = Step == stTyping;
@@ -333,7 +336,7 @@ void TRichEdit::UpdateScrollBars()
 
 void TRichEdit::EnsureCaretVisible()
 {
-  FLayout.ScrollToLine(FLayout.LineFromChar(FCaret));
+  FLayout.ScrollToLine(CaretLine());
   if (!FLayout.WordWrap()) {
     const int x = FLayout.XOfPos(FCaret);
     const int w = viewport()->width() - 2 * LeftMargin;
@@ -364,15 +367,16 @@ void TRichEdit::resizeEvent(QResizeEvent* E)
 
 QRect TRichEdit::CaretRect() const
 {
-  const int line = FLayout.LineFromChar(FCaret);
-  const int x = LeftMargin + FLayout.XOfPos(FCaret) - FLeftX;
+  const int line = CaretLine();
+  const int x = LeftMargin + FLayout.XOfPos(FCaret, line) - FLeftX;
   const int y = (line - FLayout.TopLine()) * LineHeight();
   return QRect(x, y, 1, LineHeight());
 }
 
-int TRichEdit::PosAt(QPoint Point) const
+int TRichEdit::PosAt(QPoint Point, int* Line) const
 {
   const int line = std::clamp(FLayout.TopLine() + Point.y() / LineHeight(), 0, FLayout.LineCount() - 1);
+  if (Line) *Line = line;
   return FLayout.PosAtX(line, Point.x() - LeftMargin + FLeftX);
 }
 
@@ -436,10 +440,10 @@ bool TRichEdit::event(QEvent* E)
   return QAbstractScrollArea::event(E);
 }
 
-void TRichEdit::MoveCaret(int Pos, bool Extend)
+void TRichEdit::MoveCaret(int Pos, bool Extend, bool AtWrapEnd)
 {
   const int caretX = FCaretX;
-  SetSelection(Extend ? FAnchor : Pos, Pos);
+  SetSelection(Extend ? FAnchor : Pos, Pos, AtWrapEnd);
   FCaretX = caretX;
 }
 
@@ -453,11 +457,12 @@ void TRichEdit::keyPressEvent(QKeyEvent* E)
   const bool ext = shift & ssShift;
   const bool ctrl = shift & ssCtrl;
   const bool alt = shift & ssAlt;
-  const int line = FLayout.LineFromChar(FCaret);
+  const int line = CaretLine();
   auto vertical = [&](int Lines) {
-    if (FCaretX < 0) FCaretX = FLayout.XOfPos(FCaret);
+    if (FCaretX < 0) FCaretX = FLayout.XOfPos(FCaret, line);
     const int target = std::clamp(line + Lines, 0, FLayout.LineCount() - 1);
-    MoveCaret(FLayout.PosAtX(target, FCaretX), ext);
+    const int p = FLayout.PosAtX(target, FCaretX);
+    MoveCaret(p, ext, FLayout.IsWrapEnd(target, p));
   };
   switch (E->key()) {
     case Qt::Key_Left:
@@ -488,7 +493,7 @@ void TRichEdit::keyPressEvent(QKeyEvent* E)
       return;
     case Qt::Key_End:
       FCaretX = -1;
-      MoveCaret(ctrl ? FLayout.Length() : FLayout.PosAtX(line, 1 << 30), ext);
+      MoveCaret(ctrl ? FLayout.Length() : FLayout.LineEnd(line), ext, !ctrl && FLayout.IsWrapEnd(line, FLayout.LineEnd(line)));
       return;
     case Qt::Key_Insert:
       if (!ctrl && !ext && !alt) FOverwrite = !FOverwrite;
@@ -532,8 +537,9 @@ void TRichEdit::mousePressEvent(QMouseEvent* E)
   const QPoint point = E->position().toPoint();
   if (E->button() == Qt::LeftButton) {
     FCaretX = -1;
-    const int p = PosAt(point);
-    SetSelection((E->modifiers() & Qt::ShiftModifier) ? FAnchor : p, p);
+    int line = 0;
+    const int p = PosAt(point, &line);
+    SetSelection((E->modifiers() & Qt::ShiftModifier) ? FAnchor : p, p, FLayout.IsWrapEnd(line, p));
     FSelecting = true;
   }
   if (OnMouseDown) {
@@ -546,10 +552,24 @@ void TRichEdit::mouseMoveEvent(QMouseEvent* E)
 {
   if (!FSelecting) return;
   FCaretX = -1;
-  SetSelection(FAnchor, PosAt(E->position().toPoint()));
+  int line = 0;
+  const int p = PosAt(E->position().toPoint(), &line);
+  SetSelection(FAnchor, p, FLayout.IsWrapEnd(line, p));
 }
 
 void TRichEdit::mouseReleaseEvent(QMouseEvent*) { FSelecting = false; }
+
+void TRichEdit::focusInEvent(QFocusEvent* E)
+{
+  QAbstractScrollArea::focusInEvent(E);
+  viewport()->update();
+}
+
+void TRichEdit::focusOutEvent(QFocusEvent* E)
+{
+  QAbstractScrollArea::focusOutEvent(E);
+  viewport()->update();
+}
 
 void TRichEdit::inputMethodEvent(QInputMethodEvent* E)
 {

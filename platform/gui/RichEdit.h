@@ -85,6 +85,8 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   void mousePressEvent(QMouseEvent* E) override;
   void mouseMoveEvent(QMouseEvent* E) override;
   void mouseReleaseEvent(QMouseEvent* E) override;
+  void focusInEvent(QFocusEvent* E) override;
+  void focusOutEvent(QFocusEvent* E) override;
   void paintEvent(QPaintEvent* E) override;
   void resizeEvent(QResizeEvent* E) override;
   void scrollContentsBy(int Dx, int Dy) override;
@@ -110,10 +112,12 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   void Type(const std::string& Bytes, bool Overwriting);
   void TypeText(const QString& Text);
   void DeleteCharacter(bool Backwards);
-  void MoveCaret(int Pos, bool Extend);
-  void SetSelection(int Anchor, int Caret);
+  void MoveCaret(int Pos, bool Extend, bool AtWrapEnd = false);
+  void SetSelection(int Anchor, int Caret, bool AtWrapEnd = false);
+  int CaretLine() const { return FLayout.CaretLine(FCaret, FAtWrapEnd); }
   int LineHeight() const;
-  int PosAt(QPoint Point) const;
+  // The position under Point and the line it lies on.
+  int PosAt(QPoint Point, int* Line = nullptr) const;
   QRect CaretRect() const;
   void UpdateViewMetrics();
   void UpdateScrollBars();
@@ -124,6 +128,7 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   TFont FFont;
   int FAnchor = 0;
   int FCaret = 0;
+  bool FAtWrapEnd = false;  // the caret shows at the end of a wrapped line, not at the next start
   int FCaretX = -1;  // the x that up and down keep, -1 when taken from the caret
   int FLeftX = 0;    // horizontal scroll in pixels
   bool FModified = false;

@@ -341,3 +341,28 @@ TEST_F(TPane, MaxLengthCutsInsertionsAtACharacterBoundary)
   EXPECT_EQ(ChangesOf([&] { Type("d"); }), 0);
   EXPECT_EQ(Edit.Text(), "ab" + A + "c");
 }
+
+TEST_F(TPane, ArrowsHomeAndEndFollowTheDisplayLines)
+{
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "word ";
+  Edit.SetText(text + "\r\nend");
+  const int wrapped = Edit.LineIndex(1);
+  ASSERT_GT(wrapped, 0);
+  ASSERT_EQ(Edit.Text()[static_cast<size_t>(wrapped) - 1], ' ');  // wrapped after a blank
+  // End stands after the line's last blank, which is where the next line starts.
+  Key(Qt::Key_End);
+  EXPECT_EQ(Edit.SelStart(), wrapped);
+  Key(Qt::Key_Home);
+  EXPECT_EQ(Edit.SelStart(), 0);
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Edit.SelStart(), wrapped + 2);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(Edit.SelStart(), 2);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(Edit.SelStart(), static_cast<int>(Edit.Text().size()));
+  Key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Edit.SelLength(), static_cast<int>(Edit.Text().size()));
+}
