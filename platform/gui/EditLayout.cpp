@@ -276,12 +276,12 @@ int TEditLayout::CaretLine(int Pos, bool AtWrapEnd) const
   return AtWrapEnd && IsWrapEnd(line - 1, Pos) ? line - 1 : line;
 }
 
-std::vector<TEditLayout::TCell> TEditLayout::Cells(int Line) const
+std::vector<TEditLayout::TCell> TEditLayout::Cells(int Line, int MaxX) const
 {
   std::vector<TCell> cells;
   const int end = LineEnd(Line);
   int x = 0;
-  for (int p = LineIndex(Line); p < end;) {
+  for (int p = LineIndex(Line); p < end && x <= MaxX;) {
     const int l = CharLen(p);
     const int w = CellWidth(p, l, x);
     cells.push_back({p, l, x, w});

@@ -87,11 +87,11 @@ class TEditLayout {
   int XOfPos(int Pos, int Line) const;
 
   // One character of a line as painted: its offset, byte count, x and width (a TAB's width runs to
-  // its stop).
+  // its stop). Cells gives those of a line that begin at or before MaxX.
   struct TCell {
     int Pos, Len, X, Width;
   };
-  std::vector<TCell> Cells(int Line) const;
+  std::vector<TCell> Cells(int Line, int MaxX = 1 << 30) const;
 
   // The view: its first line and how many lines it shows.
   int TopLine() const { return FTopLine; }

@@ -171,8 +171,9 @@ void TRichEdit::PasteFromClipboard()
     bytes.assign(raw.constData(), static_cast<size_t>(raw.size()));
   } else if (data->hasText()) {
     bytes = PlainTextToSjis(data->text());
+  } else {
+    return;  // nothing that a paste takes
   }
-  if (bytes.empty() && SelLength() == 0) return;
   Edit(SelStart(), SelLength(), bytes, stOther);
 }
 
@@ -395,8 +396,7 @@ void TRichEdit::paintEvent(QPaintEvent*)
   for (int line = FLayout.TopLine(); line < last; ++line) {
     const int y = (line - FLayout.TopLine()) * h;
     const int x0 = LeftMargin - FLeftX;
-    for (const TEditLayout::TCell& c : FLayout.Cells(line)) {
-      if (x0 + c.X > viewport()->width()) break;
+    for (const TEditLayout::TCell& c : FLayout.Cells(line, FLeftX + viewport()->width())) {
       if (x0 + c.X + c.Width < 0) continue;
       const bool selected = c.Pos >= selStart && c.Pos < selEnd;
       if (selected) painter.fillRect(QRect(x0 + c.X, y, c.Width, h), highlight);

@@ -196,6 +196,15 @@ TEST_F(TPane, ClipboardCarriesTheRawBytesAndPlainTextForOthers)
   Edit.SetText("");
   Edit.PasteFromClipboard();
   EXPECT_EQ(Edit.Text(), "x\r\ny?\r\n" + Sjis("漢"));
+
+  // A clipboard without text leaves the selection alone.
+  auto* other = new QMimeData;
+  other->setData(QStringLiteral("image/png"), QByteArray("png"));
+  QGuiApplication::clipboard()->setMimeData(other);
+  EXPECT_FALSE(ClipboardHasText());
+  Edit.SelectAll();
+  EXPECT_EQ(ChangesOf([&] { Edit.PasteFromClipboard(); }), 0);
+  EXPECT_EQ(Edit.SelLength(), static_cast<int>(Edit.Text().size()));
 }
 
 TEST_F(TPane, OneLevelUndoTakesBackTypingAsOneStepAndRestoresTheSelection)
