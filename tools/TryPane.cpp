@@ -50,19 +50,6 @@ class TTryWindow : public QMainWindow {
 
   TRichEdit& Edit() { return FEdit; }
 
- private:
-  template <class F>
-  void Command(const char* Keys, F Action)
-  {
-    auto* a = new QAction(this);
-    a->setShortcut(QKeySequence(QString::fromLatin1(Keys)));
-    connect(a, &QAction::triggered, this, [this, Action] {
-      Action();
-      ShowStatus();
-    });
-    addAction(a);
-  }
-
   void ShowStatus()
   {
     const int line = FEdit.LineFromChar(-1);
@@ -75,6 +62,19 @@ class TTryWindow : public QMainWindow {
                         .arg(FEdit.FirstVisibleLine() + 1)
                         .arg(FEdit.Modified() ? QString::fromUtf8("変更あり ") : QString())
                         .arg(FEdit.Overwrite() ? QString::fromUtf8("上書き") : QString::fromUtf8("挿入")));
+  }
+
+ private:
+  template <class F>
+  void Command(const char* Keys, F Action)
+  {
+    auto* a = new QAction(this);
+    a->setShortcut(QKeySequence(QString::fromLatin1(Keys)));
+    connect(a, &QAction::triggered, this, [this, Action] {
+      Action();
+      ShowStatus();
+    });
+    addAction(a);
   }
 
   std::string FPath;
@@ -99,6 +99,7 @@ int main(int argc, char** argv)
   if (select > 0 && select + 2 < args.size()) {
     window.Edit().SetSelStart(args[select + 1].toInt());
     window.Edit().SetSelLength(args[select + 2].toInt());
+    window.ShowStatus();
   }
   const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
   if (shot > 0 && shot + 1 < args.size()) {
