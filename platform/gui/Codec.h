@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/CodePage.h"
+
 // Shown for a byte or pair that has no Unicode character.
 inline constexpr char32_t SjisPlaceholder = 0xFFFD;
 
@@ -28,7 +30,7 @@ std::string EncodeSjisChar(char32_t C);
 std::string QStringToSjis(const QString& Text, bool* Lossless = nullptr);
 
 // A text that holds a Japanese literal written in the source (UTF-8), as code page 932 bytes.
-inline std::string Sjis(const char* Utf8) { return QStringToSjis(QString::fromUtf8(Utf8)); }
+inline std::string Sjis(const char* Utf8) { return ToCodePage932(Utf8); }
 
 // Text for other programs and for labels: decoded, every line break (CR LF, CR, LF) as LF.
 QString SjisToPlainText(const std::string& Bytes);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/core/Files.h"
 #include "platform/core/Launcher.h"
 #include "platform/core/Prompts.h"
 #include "platform/core/SysUtils.h"
@@ -67,10 +68,7 @@ TApplication::~TApplication()
   Application = nullptr;
 }
 
-std::string TApplication::ExeName() const
-{
-  return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-}
+std::string TApplication::ExeName() const { return ApplicationExeName(); }
 
 std::string TApplication::Title() const
 {

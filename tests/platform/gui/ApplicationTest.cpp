@@ -99,6 +99,7 @@ TEST(Application, KeepsItsFilesInTheExecutablesFolderOrElseInTheConfigFolder)
 {
   const std::string exeDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
   EXPECT_EQ(Application->ExeFolder(), exeDir + "/");
+  EXPECT_EQ(Application->ExeName(), exeDir + "/gui_tests");
   EXPECT_EQ(Application->Title(), "gui_tests");
 
   QTemporaryDir config;
