@@ -24,7 +24,8 @@ TCommonMemory::~TCommonMemory()
 int32_t TCommonMemory::ReadCount() const
 {
   const uint8_t* p = FMemory.View() + FSize;
-  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+                              uint32_t{p[3]} << 24);
 }
 
 void TCommonMemory::WriteCount(int32_t Value)

@@ -13,10 +13,15 @@ struct TStyleName {
   TFontStyle Style;
   const char* Name;
 };
-constexpr TStyleName StyleNames[] = {
-    {fsBold, "fsBold"}, {fsItalic, "fsItalic"}, {fsUnderline, "fsUnderline"}, {fsStrikeOut, "fsStrikeOut"}};
+constexpr TStyleName StyleNames[] = {{fsBold, "fsBold"},
+                                     {fsItalic, "fsItalic"},
+                                     {fsUnderline, "fsUnderline"},
+                                     {fsStrikeOut, "fsStrikeOut"}};
 
-char UpperAscii(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 0x20) : C; }
+char UpperAscii(char C)
+{
+  return C >= 'a' && C <= 'z' ? static_cast<char>(C - 0x20) : C;
+}
 
 bool SameKey(const std::string& Line, size_t KeyLength, const std::string& Name)
 {
@@ -28,7 +33,10 @@ bool SameKey(const std::string& Line, size_t KeyLength, const std::string& Name)
 
 // A value goes into one line: it ends at its first CR, LF or NUL, which would otherwise start
 // lines of their own when the file is read again.
-std::string OneLine(const std::string& Value) { return Value.substr(0, Value.find_first_of(std::string("\r\n\0", 3))); }
+std::string OneLine(const std::string& Value)
+{
+  return Value.substr(0, Value.find_first_of(std::string("\r\n\0", 3)));
+}
 
 // The path of the desktop entry Name in Folder.
 std::string LinkPath(const std::string& Folder, const std::string& Name)
@@ -42,11 +50,20 @@ std::string DesktopString(const std::string& S)
   std::string out;
   for (char c : S) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -86,7 +103,10 @@ void TParameter::SetDigit(int32_t Value)
   if (Value >= 3 && Value <= 18) FDigit = Value;
 }
 
-int32_t TParameter::GetCount() const { return static_cast<int32_t>(FLines.size()); }
+int32_t TParameter::GetCount() const
+{
+  return static_cast<int32_t>(FLines.size());
+}
 
 int32_t TParameter::Add(const std::string& S)
 {
@@ -116,11 +136,15 @@ void TParameter::Initialize()
   Load();
 }
 
-void TParameter::Clear() { FLines.clear(); }
+void TParameter::Clear()
+{
+  FLines.clear();
+}
 
 void TParameter::CheckIndex(int32_t Index, int32_t High) const
 {
-  if (Index < 0 || Index > High) throw EStringListError(Format("List index out of bounds (%d)", Index));
+  if (Index < 0 || Index > High)
+    throw EStringListError(Format("List index out of bounds (%d)", Index));
 }
 
 void TParameter::Insert(int32_t Index, const std::string& S)
@@ -160,7 +184,8 @@ std::string TParameter::ReadString(const std::string& Name) const
 {
   const int32_t i = IndexOfName(Name);
   std::string value;
-  if (i >= 0) value = FLines[static_cast<size_t>(i)].substr(FLines[static_cast<size_t>(i)].find('=') + 1);
+  if (i >= 0)
+    value = FLines[static_cast<size_t>(i)].substr(FLines[static_cast<size_t>(i)].find('=') + 1);
   if (value == EmptyValue) return std::string();
   if (value.empty()) throw EValueName(Format("Name '%s' is not found in parameters.", Name));
   return value;
@@ -174,7 +199,10 @@ bool TParameter::ReadBoolean(const std::string& Name) const
   throw EValueName(Format("Value of %s '%s' is not Boolean Type.", Name, value));
 }
 
-int32_t TParameter::ReadInteger(const std::string& Name) const { return StrToInt(ReadString(Name)); }
+int32_t TParameter::ReadInteger(const std::string& Name) const
+{
+  return StrToInt(ReadString(Name));
+}
 
 TFontStyles TParameter::ReadFontStyle(const std::string& Name) const
 {
@@ -196,9 +224,15 @@ void TParameter::WriteString(const std::string& Name, const std::string& Value)
     FLines.push_back(Name + "=" + value);
 }
 
-void TParameter::WriteBoolean(const std::string& Name, bool Value) { WriteString(Name, Value ? "True" : "False"); }
+void TParameter::WriteBoolean(const std::string& Name, bool Value)
+{
+  WriteString(Name, Value ? "True" : "False");
+}
 
-void TParameter::WriteInteger(const std::string& Name, int32_t Value) { WriteString(Name, std::to_string(Value)); }
+void TParameter::WriteInteger(const std::string& Name, int32_t Value)
+{
+  WriteString(Name, std::to_string(Value));
+}
 
 void TParameter::WriteFontStyle(const std::string& Name, TFontStyles Value)
 {
@@ -211,14 +245,17 @@ void TParameter::WriteFontStyle(const std::string& Name, TFontStyles Value)
   WriteString(Name, text + "]");
 }
 
-std::string GetSpecialFolder(int32_t Folder) { return SpecialFolder(Folder); }
+std::string GetSpecialFolder(int32_t Folder)
+{
+  return SpecialFolder(Folder);
+}
 
 bool CreateLink(const std::string& Target, const std::string& Folder, const std::string& Name)
 {
   if (Target.empty() || Folder.empty() || Name.empty()) return false;
   const std::string entry = "[Desktop Entry]\nType=Application\nName=" + DesktopString(Name) +
-                            "\nExec=" + DesktopExec(Target) + "\nPath=" +
-                            DesktopString(ExtractFilePath(Target)) + "\n";
+                            "\nExec=" + DesktopExec(Target) +
+                            "\nPath=" + DesktopString(ExtractFilePath(Target)) + "\n";
   try {
     WriteFileReplacing(LinkPath(Folder, Name), entry);
     return true;

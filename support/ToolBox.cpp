@@ -19,11 +19,15 @@
 
 namespace {
 
-uint8_t Upper(uint8_t B) { return B >= 'a' && B <= 'z' ? static_cast<uint8_t>(B - 0x20) : B; }
+uint8_t Upper(uint8_t B)
+{
+  return B >= 'a' && B <= 'z' ? static_cast<uint8_t>(B - 0x20) : B;
+}
 
 int64_t Length(const std::string& S)
 {
-  if (S.size() > static_cast<size_t>(INT32_MAX)) throw ERangeError(Format("Illegal data size %zu", S.size()));
+  if (S.size() > static_cast<size_t>(INT32_MAX))
+    throw ERangeError(Format("Illegal data size %zu", S.size()));
   return static_cast<int64_t>(S.size());
 }
 
@@ -130,13 +134,15 @@ using TFindNext = std::function<int64_t(int64_t From)>;
 
 // Replaces the matches that FindNext finds, left to right; S stays as it was given until all are
 // found, so that a replacement is never searched again.
-int32_t ReplaceMatches(std::string& S, int64_t M, const std::string& Replacement, const TFindNext& FindNext)
+int32_t ReplaceMatches(std::string& S, int64_t M, const std::string& Replacement,
+                       const TFindNext& FindNext)
 {
   int64_t from = 1;
   int32_t count = 0;
   std::string result;
   for (int64_t b; (b = FindNext(from)) > 0; from = b + M, ++count)
-    result.append(S, static_cast<size_t>(from - 1), static_cast<size_t>(b - from)).append(Replacement);
+    result.append(S, static_cast<size_t>(from - 1), static_cast<size_t>(b - from))
+        .append(Replacement);
   if (count > 0) S = result.append(S, static_cast<size_t>(from - 1));
   return count;
 }
@@ -150,13 +156,15 @@ struct TCharText {
     while (!scan.AtEnd()) {
       const auto i = static_cast<size_t>(scan.Index());
       Types[i] = static_cast<uint8_t>(ByteType(scan.Next()));
-      if (!MatchCase && Types[i] == btSingle) Folded[i] = static_cast<char>(Upper(static_cast<uint8_t>(Text[i])));
+      if (!MatchCase && Types[i] == btSingle)
+        Folded[i] = static_cast<char>(Upper(static_cast<uint8_t>(Text[i])));
     }
   }
   // Whether the M bytes from B (1-based) are whole characters.
   bool WholeChars(int64_t B, int64_t M) const
   {
-    return Types[static_cast<size_t>(B - 1)] != btTrail && Types[static_cast<size_t>(B + M - 2)] != btLead;
+    return Types[static_cast<size_t>(B - 1)] != btTrail &&
+           Types[static_cast<size_t>(B + M - 2)] != btLead;
   }
 
   std::string Folded;
@@ -182,7 +190,8 @@ class TCharSearch {
   int64_t BackFrom(int64_t Pos) const
   {
     int64_t b = FSearch.BackFrom(FText.Folded, Pos);
-    while (b > 0 && !FText.WholeChars(b, PatternLength())) b = FSearch.BackFrom(FText.Folded, b - 1);
+    while (b > 0 && !FText.WholeChars(b, PatternLength()))
+      b = FSearch.BackFrom(FText.Folded, b - 1);
     return b;
   }
 
@@ -208,12 +217,14 @@ int32_t FindFrom(const std::string& Pattern, const std::string& Text, int32_t Fr
   return static_cast<int32_t>(TSkipSearch(Pattern, MatchCase).From(Text, From));
 }
 
-int32_t FindBackFrom(const std::string& Pattern, const std::string& Text, int32_t Pos, bool MatchCase)
+int32_t FindBackFrom(const std::string& Pattern, const std::string& Text, int32_t Pos,
+                     bool MatchCase)
 {
   return static_cast<int32_t>(TSkipSearch(Pattern, MatchCase).BackFrom(Text, Pos));
 }
 
-int32_t ReplaceAll(std::string& S, const std::string& Pattern, const std::string& Replacement, bool MatchCase)
+int32_t ReplaceAll(std::string& S, const std::string& Pattern, const std::string& Replacement,
+                   bool MatchCase)
 {
   if (S.empty() || Pattern.empty()) return 0;
   const TSkipSearch search(Pattern, MatchCase);
@@ -221,12 +232,14 @@ int32_t ReplaceAll(std::string& S, const std::string& Pattern, const std::string
                         [&](int64_t From) { return search.From(S, From); });
 }
 
-int32_t FindCharsFrom(const std::string& Pattern, const std::string& Text, int32_t From, bool MatchCase)
+int32_t FindCharsFrom(const std::string& Pattern, const std::string& Text, int32_t From,
+                      bool MatchCase)
 {
   return static_cast<int32_t>(TCharSearch(Pattern, Text, MatchCase).From(From));
 }
 
-int32_t FindCharsBackFrom(const std::string& Pattern, const std::string& Text, int32_t Pos, bool MatchCase)
+int32_t FindCharsBackFrom(const std::string& Pattern, const std::string& Text, int32_t Pos,
+                          bool MatchCase)
 {
   return static_cast<int32_t>(TCharSearch(Pattern, Text, MatchCase).BackFrom(Pos));
 }
@@ -286,7 +299,8 @@ int32_t DosDateTime(time_t Time)
 {
   struct tm t;
   if (!localtime_r(&Time, &t) || t.tm_year < 80) return 0;
-  const uint32_t date = static_cast<uint32_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+  const uint32_t date =
+      static_cast<uint32_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
   const uint32_t time = static_cast<uint32_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
   return static_cast<int32_t>((date << 16) | time);
 }
@@ -320,15 +334,26 @@ struct TDriveText {
 bool DriveRecord(char Letter, int32_t DriveType, int64_t TotalSize, TSearchRec& Rec)
 {
   if (DriveType <= 1) return false;
-  static const TDriveText floppy{" ﾌﾛｯﾋﾟｰﾃﾞｨｽｸ", 6}, removable{" ﾘﾑｰﾊﾞﾌﾞﾙﾃﾞｨｽｸ", 7}, fixed{" 固定ﾃﾞｨｽｸ", 8},
-      remote{" ﾈｯﾄﾜｰｸﾄﾞﾗｲﾌﾞ", 9}, cdrom{" CD-ROM", 11}, ramDisk{" RAM ﾃﾞｨｽｸ", 12}, unknown{" 不明なﾄﾞﾗｲﾌﾞ", 10};
+  static const TDriveText floppy{" ﾌﾛｯﾋﾟｰﾃﾞｨｽｸ", 6}, removable{" ﾘﾑｰﾊﾞﾌﾞﾙﾃﾞｨｽｸ", 7},
+      fixed{" 固定ﾃﾞｨｽｸ", 8}, remote{" ﾈｯﾄﾜｰｸﾄﾞﾗｲﾌﾞ", 9}, cdrom{" CD-ROM", 11},
+      ramDisk{" RAM ﾃﾞｨｽｸ", 12}, unknown{" 不明なﾄﾞﾗｲﾌﾞ", 10};
   const TDriveText* text = &unknown;
   switch (DriveType) {
-    case 2: text = Letter < 'C' ? &floppy : &removable; break;
-    case 3: text = &fixed; break;
-    case 4: text = &remote; break;
-    case 5: text = &cdrom; break;
-    case 6: text = &ramDisk; break;
+    case 2:
+      text = Letter < 'C' ? &floppy : &removable;
+      break;
+    case 3:
+      text = &fixed;
+      break;
+    case 4:
+      text = &remote;
+      break;
+    case 5:
+      text = &cdrom;
+      break;
+    case 6:
+      text = &ramDisk;
+      break;
   }
   Rec = TSearchRec();
   Rec.Name = std::string(1, Letter) + ":" + ToCodePage932(text->Text);
@@ -413,26 +438,36 @@ void TSearchRecs::Sort()
 {
   if (Count() < 2) return;
   if (FSortFlags & sfByName)
-    std::sort(FRecs.begin(), FRecs.end(),
-              [](const TSearchRec& A, const TSearchRec& B) { return CompareFileNames(A.Name, B.Name) < 0; });
+    std::sort(FRecs.begin(), FRecs.end(), [](const TSearchRec& A, const TSearchRec& B) {
+      return CompareFileNames(A.Name, B.Name) < 0;
+    });
   else if (FSortFlags & sfBySize)
-    std::sort(FRecs.begin(), FRecs.end(), [](const TSearchRec& A, const TSearchRec& B) { return A.Size < B.Size; });
+    std::sort(FRecs.begin(), FRecs.end(),
+              [](const TSearchRec& A, const TSearchRec& B) { return A.Size < B.Size; });
   else if (FSortFlags & sfByTime)
-    std::sort(FRecs.begin(), FRecs.end(), [](const TSearchRec& A, const TSearchRec& B) { return A.Time < B.Time; });
+    std::sort(FRecs.begin(), FRecs.end(),
+              [](const TSearchRec& A, const TSearchRec& B) { return A.Time < B.Time; });
   else
     return;
   if (FSortFlags & sfReverse) Reverse();
   if (FSortFlags & sfDirsFirst) DirsFirst();
 }
 
-void TSearchRecs::Reverse() { std::reverse(FRecs.begin(), FRecs.end()); }
+void TSearchRecs::Reverse()
+{
+  std::reverse(FRecs.begin(), FRecs.end());
+}
 
 void TSearchRecs::DirsFirst()
 {
-  std::stable_partition(FRecs.begin(), FRecs.end(), [](const TSearchRec& R) { return (R.Attr & faDirectory) != 0; });
+  std::stable_partition(FRecs.begin(), FRecs.end(),
+                        [](const TSearchRec& R) { return (R.Attr & faDirectory) != 0; });
 }
 
-bool TSearchRecs::IsRecycleFolder() const { return !FFullPath.empty() && IsInTrashFolder(FFullPath); }
+bool TSearchRecs::IsRecycleFolder() const
+{
+  return !FFullPath.empty() && IsInTrashFolder(FFullPath);
+}
 
 // ---- Deleting --------------------------------------------------------------------------------
 
@@ -454,15 +489,19 @@ int32_t ShellDeleteFiles(const std::vector<std::string>& Paths, bool ToRecycleBi
   if (std::any_of(Paths.begin(), Paths.end(), IsRefusedPath)) return 0;
   const auto count = static_cast<int32_t>(std::min(Paths.size(), static_cast<size_t>(INT32_MAX)));
   const std::string question =
-      Format(ToCodePage932(ToRecycleBin ? "%d 個の項目をごみ箱に移動しますか ?" : "%d 個の項目を完全に削除しますか ?").c_str(),
+      Format(ToCodePage932(ToRecycleBin ? "%d 個の項目をごみ箱に移動しますか ?"
+                                        : "%d 個の項目を完全に削除しますか ?")
+                 .c_str(),
              count);
   if (Prompts().Warning(question, mbYesNo) != mrYes) return 0;
   int32_t failed = 0;
   for (const std::string& path : Paths)
     if (!(ToRecycleBin ? MoveToTrash(path) : DeletePath(path))) ++failed;
   if (failed == 0) return count;
-  Prompts().ShowMessage(Format(
-      ToCodePage932(ToRecycleBin ? "%d 個の項目をごみ箱に移動できませんでした。" : "%d 個の項目を削除できませんでした。").c_str(),
-      failed));
+  Prompts().ShowMessage(
+      Format(ToCodePage932(ToRecycleBin ? "%d 個の項目をごみ箱に移動できませんでした。"
+                                        : "%d 個の項目を削除できませんでした。")
+                 .c_str(),
+             failed));
   return 0;
 }

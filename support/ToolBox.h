@@ -15,7 +15,8 @@ int32_t FindForward(const std::string& Pattern, const std::string& Text, bool Ma
 int32_t FindBackward(const std::string& Pattern, const std::string& Text, bool MatchCase);
 // The first occurrence that starts at From or later / the last one that starts at Pos or earlier.
 int32_t FindFrom(const std::string& Pattern, const std::string& Text, int32_t From, bool MatchCase);
-int32_t FindBackFrom(const std::string& Pattern, const std::string& Text, int32_t Pos, bool MatchCase);
+int32_t FindBackFrom(const std::string& Pattern, const std::string& Text, int32_t Pos,
+                     bool MatchCase);
 // Replaces every occurrence, left to right and without overlaps, and returns their count.
 int32_t ReplaceAll(std::string& S, const std::string& Pattern, const std::string& Replacement,
                    bool MatchCase);

@@ -21,10 +21,19 @@
 
 namespace {
 
-QString ToQString(const std::string& Path) { return QFile::decodeName(QByteArray::fromStdString(Path)); }
-std::string FromQString(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
+QString ToQString(const std::string& Path)
+{
+  return QFile::decodeName(QByteArray::fromStdString(Path));
+}
+std::string FromQString(const QString& Path)
+{
+  return QFile::encodeName(Path).toStdString();
+}
 
-std::string ErrorText(int Error) { return std::strerror(Error); }
+std::string ErrorText(int Error)
+{
+  return std::strerror(Error);
+}
 
 // Writes all of Bytes to Fd; False with errno set on failure.
 bool WriteAll(int Fd, const std::string& Bytes)
@@ -34,6 +43,7 @@ bool WriteAll(int Fd, const std::string& Bytes)
   while (left > 0) {
     const ssize_t n = ::write(Fd, p, left);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     p += n;
     left -= static_cast<size_t>(n);
@@ -135,6 +145,9 @@ void WriteFileReplacing(const std::string& Path, const std::string& Bytes)
   }
   const bool exists = ::stat(target.c_str(), &st) == 0;
   const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode();
+  // A file that may not be written stays as it is, as it would when written in place.
+  if (exists && ::access(target.c_str(), W_OK) != 0)
+    throw EFCreateError(Format("Cannot create file \"%s\". %s", Path, ErrorText(errno)));
 
   std::string temp = ExtractFilePath(target) + ".tandrel-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -152,7 +165,8 @@ void WriteFileReplacing(const std::string& Path, const std::string& Bytes)
 bool DeletePath(const std::string& Path)
 {
   std::error_code ec;
-  if (Path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(Path, ec))) return false;
+  if (Path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(Path, ec)))
+    return false;
   std::filesystem::remove_all(Path, ec);
   return !ec;
 }
@@ -199,7 +213,10 @@ std::string SpecialFolder(int32_t Folder)
   }
 }
 
-int32_t DriveType(char /*Letter*/) { return 1; }
+int32_t DriveType(char /*Letter*/)
+{
+  return 1;
+}
 
 int64_t VolumeTotalSize(const std::string& Path)
 {

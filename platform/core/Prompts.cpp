@@ -19,7 +19,10 @@ TPrompts* GPrompts = nullptr;
 
 }  // namespace
 
-TPrompts& Prompts() { return GPrompts ? *GPrompts : GDeclining; }
+TPrompts& Prompts()
+{
+  return GPrompts ? *GPrompts : GDeclining;
+}
 
 TPrompts* SetPrompts(TPrompts* P)
 {

@@ -69,8 +69,10 @@ bool TSharedMemory::Open(const std::string& Name, size_t Size)
   // The size is read under the lock: a copy that is creating the area holds the exclusive lock
   // until it has its size.
   if (ok) ok = ::fstat(fd, &st) == 0;
-  if (ok && alone && st.st_size == 0) ok = ::ftruncate(fd, static_cast<off_t>(Size)) == 0;
-  else if (ok) ok = st.st_size == static_cast<off_t>(Size);
+  if (ok && alone && st.st_size == 0)
+    ok = ::ftruncate(fd, static_cast<off_t>(Size)) == 0;
+  else if (ok)
+    ok = st.st_size == static_cast<off_t>(Size);
   void* view = MAP_FAILED;
   if (ok) view = ::mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (view == MAP_FAILED) {

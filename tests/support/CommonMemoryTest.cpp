@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -148,7 +148,8 @@ TEST_F(CommonMemoryTest, ObjectsOfTheWrongSizeModeOrOwnerAreLeftAlone)
     if (c.Owner != me) {
       ASSERT_EQ(::fchown(fd, c.Owner, static_cast<gid_t>(-1)), 0);
     }
-    auto* view = static_cast<char*>(::mmap(nullptr, static_cast<size_t>(c.Size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    auto* view = static_cast<char*>(
+        ::mmap(nullptr, static_cast<size_t>(c.Size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
     std::strcpy(view, "theirs");
     {
       TCommonMemory m(Name, 1024);
@@ -206,7 +207,9 @@ TEST_F(CommonMemoryTest, SmallAndFailedAreasStoreNothing)
   // A failed instance leaves the text and count of a live area alone when it goes.
   TCommonMemory live(Name, 1024);
   live.SetText("shared");
-  { TCommonMemory wrongSize(Name, 512); }
+  {
+    TCommonMemory wrongSize(Name, 512);
+  }
   EXPECT_EQ(live.GetText(), "shared");
   EXPECT_EQ(TCommonMemory(Name, 1024).Count(), 2);
 }

@@ -77,16 +77,20 @@ TEST_F(FolderTest, SortsByNameWithFoldersFirstAndTheOtherOrders)
   EXPECT_EQ(Names(reversed), Names(plain));
   EXPECT_EQ(Names(dirs), Names(plain));
   const TNames listed = Names(plain);
-  EXPECT_TRUE((TNames{listed[0], listed[1]} == TNames{"c", "m"}) || (TNames{listed[0], listed[1]} == TNames{"m", "c"}));
+  EXPECT_TRUE((TNames{listed[0], listed[1]} == TNames{"c", "m"}) ||
+              (TNames{listed[0], listed[1]} == TNames{"m", "c"}));
 }
 
 TEST_F(FolderTest, SortsBySizeAndByTime)
 {
   WriteFile(Dir / "A.txt", "xxx");
   WriteFile(Dir / "b.txt", "xx");
-  const std::pair<const char*, time_t> times[] = {{"A.txt", 1000000000}, {"b.txt", 1200000000}, {"z.txt", 1100000000}};
+  const std::pair<const char*, time_t> times[] = {
+      {"A.txt", 1000000000}, {"b.txt", 1200000000}, {"z.txt", 1100000000}};
   for (const auto& [name, t] : times) {
-    struct utimbuf u {t, t};
+    struct utimbuf u {
+      t, t
+    };
     ::utime((Dir / name).c_str(), &u);
   }
   TSearchRecs bySize, byTime;
@@ -132,10 +136,13 @@ TEST_F(FolderTest, RecordsCarryAttributesSizesAndDosTimes)
   fs::create_symlink(Dir / "gone", Dir / "dangling");
   ASSERT_EQ(::truncate((Dir / "A.txt").c_str(), (int64_t{4} << 30) + 3), 0);  // sparse, 4 GiB + 3
   struct tm local {};
-  local.tm_year = 124, local.tm_mon = 2, local.tm_mday = 5, local.tm_hour = 13, local.tm_min = 45, local.tm_sec = 37;
+  local.tm_year = 124, local.tm_mon = 2, local.tm_mday = 5, local.tm_hour = 13, local.tm_min = 45,
+  local.tm_sec = 37;
   local.tm_isdst = -1;
   const time_t when = mktime(&local);
-  struct utimbuf u {when, when};
+  struct utimbuf u {
+    when, when
+  };
   ::utime((Dir / "b.txt").c_str(), &u);
 
   TSearchRecs list;
@@ -231,8 +238,9 @@ TEST(Drives, DriveRecordsNameTheirType)
     const char* Text;
     int32_t Icon;
   };
-  const Case cases[] = {{'A', 2, " ﾌﾛｯﾋﾟｰﾃﾞｨｽｸ", 6}, {'D', 2, " ﾘﾑｰﾊﾞﾌﾞﾙﾃﾞｨｽｸ", 7}, {'C', 3, " 固定ﾃﾞｨｽｸ", 8},
-                        {'N', 4, " ﾈｯﾄﾜｰｸﾄﾞﾗｲﾌﾞ", 9},    {'E', 5, " CD-ROM", 11},          {'R', 6, " RAM ﾃﾞｨｽｸ", 12},
+  const Case cases[] = {{'A', 2, " ﾌﾛｯﾋﾟｰﾃﾞｨｽｸ", 6},  {'D', 2, " ﾘﾑｰﾊﾞﾌﾞﾙﾃﾞｨｽｸ", 7},
+                        {'C', 3, " 固定ﾃﾞｨｽｸ", 8},    {'N', 4, " ﾈｯﾄﾜｰｸﾄﾞﾗｲﾌﾞ", 9},
+                        {'E', 5, " CD-ROM", 11},      {'R', 6, " RAM ﾃﾞｨｽｸ", 12},
                         {'X', 7, " 不明なﾄﾞﾗｲﾌﾞ", 10}};
   TSearchRec r;
   for (const Case& c : cases) {
@@ -283,7 +291,8 @@ class DeleteTest : public ::testing::Test {
   }
   bool BackupEmpty() const { return fs::is_empty(Dir / "Backup"); }
 
-  std::optional<std::string> OldHome = getenv("HOME") ? std::optional<std::string>(getenv("HOME")) : std::nullopt;
+  std::optional<std::string> OldHome =
+      getenv("HOME") ? std::optional<std::string>(getenv("HOME")) : std::nullopt;
   TTempDir Home, Dir;
   TScriptedPrompts Prompts;
 };
@@ -327,8 +336,8 @@ TEST_F(DeleteTest, APartialFailureIsReportedAsFailure)
 
 TEST_F(DeleteTest, PathsWithoutAnEntryOfTheirOwnAreRefused)
 {
-  for (const std::string& bad : {Dir / "Backup/", Dir / "Backup/.", Dir / "Backup/sub/..", std::string("/"),
-                                 std::string("")}) {
+  for (const std::string& bad : {Dir / "Backup/", Dir / "Backup/.", Dir / "Backup/sub/..",
+                                 std::string("/"), std::string("")}) {
     EXPECT_EQ(ShellDeleteFiles({Dir / "Backup/$~a1.txt", bad}, false), 0) << bad;
     EXPECT_EQ(ShellDeleteFiles({bad}, true), 0) << bad;
   }
@@ -365,6 +374,19 @@ TEST_F(DeleteTest, AFailedMoveToTheTrashDeletesNothing)
   EXPECT_EQ(ReadFile(Dir / "Backup/$~a1.txt"), "a");
   ASSERT_EQ(Prompts.Shown.size(), 2u);
   EXPECT_EQ(Prompts.Shown[1], ToCodePage932("1 個の項目をごみ箱に移動できませんでした。"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Delete, WithoutAnAnswererNothingIsDeleted)
+{
+  TTempDir dir;
+  WriteFile(dir / "a", "a");
+  EXPECT_EQ(ShellDeleteFiles({dir / "a"}, false), 0);
+  EXPECT_EQ(ShellDeleteFiles({dir / "a"}, true), 0);
+  EXPECT_EQ(ReadFile(dir / "a"), "a");
 }
 
 }  // namespace

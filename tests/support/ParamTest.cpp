@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <tuple>
-#include <filesystem>
 
 #include "TempDir.h"
 #include "platform/core/Files.h"
@@ -45,7 +45,8 @@ class ParamTest : public ::testing::Test {
   TParameter P;
 };
 
-const std::string NotAnInteger = Hex("20 82 cd 90 ae 90 94 82 c5 82 cd 82 a0 82 e8 82 dc 82 b9 82 f1");
+const std::string NotAnInteger =
+    Hex("20 82 cd 90 ae 90 94 82 c5 82 cd 82 a0 82 e8 82 dc 82 b9 82 f1");
 
 TEST_F(ParamTest, KeysIgnoreCaseTheFirstLineCountsAndWritesKeepTheCallersSpelling)
 {
@@ -69,7 +70,8 @@ TEST_F(ParamTest, TheEmptyStringIsTheByte1A)
   P.Save();
   EXPECT_EQ(ReadFile(File()), "Empty=\x1A\r\n");
   EXPECT_EQ(P.ReadString("Empty"), "");
-  EXPECT_EQ(MessageOf<EValueName>([&] { P.ReadBoolean("Empty"); }), "Value of Empty '' is not Boolean Type.");
+  EXPECT_EQ(MessageOf<EValueName>([&] { P.ReadBoolean("Empty"); }),
+            "Value of Empty '' is not Boolean Type.");
   EXPECT_EQ(MessageOf<EConvertError>([&] { P.ReadInteger("Empty"); }), "''" + NotAnInteger);
 }
 
@@ -100,8 +102,12 @@ TEST_F(ParamTest, BooleansAreExactlyTrueOrFalse)
 
 TEST_F(ParamTest, IntegersAreAnOptionalMinusAndDigitsWithin32Bits)
 {
-  const std::pair<const char*, int32_t> good[] = {
-      {"0", 0}, {"-7", -7}, {"007", 7}, {"-0", 0}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}};
+  const std::pair<const char*, int32_t> good[] = {{"0", 0},
+                                                  {"-7", -7},
+                                                  {"007", 7},
+                                                  {"-0", 0},
+                                                  {"2147483647", INT32_MAX},
+                                                  {"-2147483648", INT32_MIN}};
   for (const auto& [text, value] : good) {
     P.WriteString("N", text);
     EXPECT_EQ(P.ReadInteger("N"), value) << text;
@@ -109,7 +115,8 @@ TEST_F(ParamTest, IntegersAreAnOptionalMinusAndDigitsWithin32Bits)
   for (const char* text : {"+1", " 1", "1 ", "-", "--1", "0x10", "$10", "1e3", "12a", "2147483648",
                            "-2147483649", "99999999999999999999"}) {
     P.WriteString("N", text);
-    EXPECT_EQ(MessageOf<EConvertError>([&] { P.ReadInteger("N"); }), "'" + std::string(text) + "'" + NotAnInteger);
+    EXPECT_EQ(MessageOf<EConvertError>([&] { P.ReadInteger("N"); }),
+              "'" + std::string(text) + "'" + NotAnInteger);
   }
 }
 
@@ -126,8 +133,11 @@ TEST_F(ParamTest, FontStylesAreWrittenInOrderAndReadAsSubstrings)
     EXPECT_EQ(P.ReadFontStyle("FontStyle"), styles) << text;
   }
   const std::pair<const char*, TFontStyles> read[] = {
-      {"[fsBold,fsStrikeOut]", {fsBold, fsStrikeOut}}, {"fsNone", {}}, {"xfsItalicx", {fsItalic}},
-      {"[FSBOLD]", {}}, {"fsUnderline fsBold", {fsBold, fsUnderline}}};
+      {"[fsBold,fsStrikeOut]", {fsBold, fsStrikeOut}},
+      {"fsNone", {}},
+      {"xfsItalicx", {fsItalic}},
+      {"[FSBOLD]", {}},
+      {"fsUnderline fsBold", {fsBold, fsUnderline}}};
   for (const auto& [text, styles] : read) {
     P.WriteString("FontStyle", text);
     EXPECT_EQ(P.ReadFontStyle("FontStyle"), styles) << text;
@@ -195,7 +205,9 @@ TEST_F(ParamTest, AFailedSaveRaisesAndLeavesTheOldFileWhole)
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit {1000, 1000};
+    struct rlimit limit {
+      1000, 1000
+    };
     ::setrlimit(RLIMIT_FSIZE, &limit);
     try {
       P.Save();
@@ -206,7 +218,8 @@ TEST_F(ParamTest, AFailedSaveRaisesAndLeavesTheOldFileWhole)
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not raise EWriteError";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the save did not raise EWriteError";
   EXPECT_EQ(ReadFile(File()), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 1);
   // A folder that is gone cannot take the new file either.
@@ -214,11 +227,44 @@ TEST_F(ParamTest, AFailedSaveRaisesAndLeavesTheOldFileWhole)
   EXPECT_THROW(P.Save(), EStreamError);
 }
 
+TEST_F(ParamTest, AFileThatMayNotBeWrittenIsNotReplaced)
+{
+  WriteFile(File(), "old\r\n");
+  ::chmod(File().c_str(), 0444);
+  P.WriteString("A", "1");
+  // Root may write any file: the save then runs as an ordinary user who owns file and folder.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(Dir.Path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(File().c_str(), 65534, 65534), 0);
+  }
+  const pid_t child = root ? fork() : 0;
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool refused = false;
+    if (!root || ::setuid(65534) == 0) {
+      try {
+        P.Save();
+      } catch (const EFCreateError&) {
+        refused = true;
+      }
+    }
+    if (root) _exit(refused ? 0 : 1);
+    EXPECT_TRUE(refused);
+  } else {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not raise";
+  }
+  EXPECT_EQ(ReadFile(File()), "old\r\n");
+}
+
 TEST_F(ParamTest, TheHeaderLineIsWrittenAsCodePage932)
 {
-  EXPECT_EQ(ParamHeaderLine(),
-            Hex("54 61 6e 64 72 65 6c 8a c2 8b ab 90 dd 92 e8 83 74 83 40 83 43 83 8b 20 2d 2d 2d 20 82 b1 82 cc 83 "
-                "74 83 40 83 43 83 8b 82 cd 81 41 95 d2 8f 57 82 b5 82 c8 82 a2 82 c5 89 ba 82 b3 82 a2 81 42"));
+  EXPECT_EQ(ParamHeaderLine(), Hex("54 61 6e 64 72 65 6c 8a c2 8b ab 90 dd 92 e8 83 74 83 40 83 43 "
+                                   "83 8b 20 2d 2d 2d 20 82 b1 82 cc 83 "
+                                   "74 83 40 83 43 83 8b 82 cd 81 41 95 d2 8f 57 82 b5 82 c8 82 a2 "
+                                   "82 c5 89 ba 82 b3 82 a2 81 42"));
   EXPECT_EQ(ParamHeaderLine().find('='), std::string::npos);
 }
 
@@ -255,7 +301,9 @@ TEST(Param, InitializeFillsTheEmptyNamesFromTheProgramsPath)
     p.Save();  // does nothing
   }
   const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"/opt/t/a.b.exe", "/opt/t", "a.b.ini"}, {"/prog", "/", "prog.ini"}, {"/opt/tandrel", "/opt", "tandrel.ini"}};
+      {"/opt/t/a.b.exe", "/opt/t", "a.b.ini"},
+      {"/prog", "/", "prog.ini"},
+      {"/opt/tandrel", "/opt", "tandrel.ini"}};
   for (const auto& [exe, dir, file] : cases) {
     TParameter p;
     p.SetExeName(exe);

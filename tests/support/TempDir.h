@@ -1,4 +1,5 @@
-// A temporary folder for one test, removed with everything in it afterwards, and small file helpers.
+// A temporary folder for one test, removed with everything in it afterwards, and small file
+// helpers.
 #pragma once
 
 #include <sys/stat.h>

@@ -10,7 +10,10 @@ namespace {
 
 // ---- Plain scans that the skip searches must agree with ----
 
-uint8_t Up(char C) { return C >= 'a' && C <= 'z' ? static_cast<uint8_t>(C - 0x20) : static_cast<uint8_t>(C); }
+uint8_t Up(char C)
+{
+  return C >= 'a' && C <= 'z' ? static_cast<uint8_t>(C - 0x20) : static_cast<uint8_t>(C);
+}
 
 bool BytesMatchAt(const std::string& P, const std::string& T, int32_t B, bool MatchCase)
 {
@@ -36,7 +39,8 @@ bool CharsMatchAt(const std::string& P, const std::string& T, int32_t B, bool Ma
 
 using TMatchAt = bool (*)(const std::string&, const std::string&, int32_t, bool);
 
-int32_t ScanFrom(TMatchAt Match, const std::string& P, const std::string& T, int32_t From, bool MatchCase)
+int32_t ScanFrom(TMatchAt Match, const std::string& P, const std::string& T, int32_t From,
+                 bool MatchCase)
 {
   const auto m = static_cast<int32_t>(P.size()), n = static_cast<int32_t>(T.size());
   if (m == 0 || From < 1) return 0;
@@ -45,7 +49,8 @@ int32_t ScanFrom(TMatchAt Match, const std::string& P, const std::string& T, int
   return 0;
 }
 
-int32_t ScanBackFrom(TMatchAt Match, const std::string& P, const std::string& T, int32_t Pos, bool MatchCase)
+int32_t ScanBackFrom(TMatchAt Match, const std::string& P, const std::string& T, int32_t Pos,
+                     bool MatchCase)
 {
   const auto m = static_cast<int32_t>(P.size()), n = static_cast<int32_t>(T.size());
   if (m == 0 || Pos < 1 || Pos > n + 1) return 0;
@@ -54,13 +59,14 @@ int32_t ScanBackFrom(TMatchAt Match, const std::string& P, const std::string& T,
   return 0;
 }
 
-std::string ScanReplace(TMatchAt Match, std::string S, const std::string& P, const std::string& R, bool MatchCase,
-                        int32_t& Count)
+std::string ScanReplace(TMatchAt Match, std::string S, const std::string& P, const std::string& R,
+                        bool MatchCase, int32_t& Count)
 {
   std::string out;
   Count = 0;
   int32_t from = 1;
-  for (int32_t b; !P.empty() && (b = ScanFrom(Match, P, S, from, MatchCase)) > 0; from = b + static_cast<int32_t>(P.size()), ++Count)
+  for (int32_t b; !P.empty() && (b = ScanFrom(Match, P, S, from, MatchCase)) > 0;
+       from = b + static_cast<int32_t>(P.size()), ++Count)
     out += S.substr(static_cast<size_t>(from - 1), static_cast<size_t>(b - from)) + R;
   return Count > 0 ? out + S.substr(static_cast<size_t>(from - 1)) : S;
 }
@@ -107,7 +113,7 @@ TEST(Search, EmptyAndTooLongPatternsFindNothing)
 
 TEST(Search, FromAndBackFromBoundaries)
 {
-  const std::string t = "xxabxab";  // n = 7
+  const std::string t = "xxabxab";           // n = 7
   EXPECT_EQ(FindFrom("ab", t, 6, true), 6);  // n - m + 1: ends on the last byte
   EXPECT_EQ(FindFrom("ab", t, 7, true), 0);  // n - m + 2
   EXPECT_EQ(FindFrom("ab", t, 0, true), 0);
@@ -125,10 +131,10 @@ TEST(Search, ReplaceAllTakesMatchesLeftToRightWithoutOverlapsOrRescans)
     const char *S, *Pattern, *Replacement, *Result;
     int32_t Count;
   };
-  const Case cases[] = {
-      {"aaaa", "aa", "b", "bb", 2}, {"aaa", "aa", "b", "ba", 1}, {"aa", "a", "aa", "aaaa", 2},
-      {"xyz", "q", "r", "xyz", 0},  {"axbxc", "x", "", "abc", 2}, {"ab", "abc", "z", "ab", 0},
-      {"", "a", "b", "", 0},        {"abc", "", "z", "abc", 0}};
+  const Case cases[] = {{"aaaa", "aa", "b", "bb", 2}, {"aaa", "aa", "b", "ba", 1},
+                        {"aa", "a", "aa", "aaaa", 2}, {"xyz", "q", "r", "xyz", 0},
+                        {"axbxc", "x", "", "abc", 2}, {"ab", "abc", "z", "ab", 0},
+                        {"", "a", "b", "", 0},        {"abc", "", "z", "abc", 0}};
   for (const Case& c : cases) {
     std::string s = c.S;
     EXPECT_EQ(ReplaceAll(s, c.Pattern, c.Replacement, true), c.Count) << c.S;
@@ -147,11 +153,16 @@ TEST(Search, AgreesWithAPlainScanEverywhere)
     const std::string p = Random(rng, "abAB", 1 + rng() % 4);
     const auto n = static_cast<int32_t>(t.size());
     for (bool matchCase : {true, false}) {
-      EXPECT_EQ(FindForward(p, t, matchCase), ScanFrom(BytesMatchAt, p, t, 1, matchCase)) << p << " in " << t;
-      EXPECT_EQ(FindBackward(p, t, matchCase), ScanBackFrom(BytesMatchAt, p, t, n + 1, matchCase)) << p << " in " << t;
+      EXPECT_EQ(FindForward(p, t, matchCase), ScanFrom(BytesMatchAt, p, t, 1, matchCase))
+          << p << " in " << t;
+      EXPECT_EQ(FindBackward(p, t, matchCase), ScanBackFrom(BytesMatchAt, p, t, n + 1, matchCase))
+          << p << " in " << t;
       for (int32_t at = -1; at <= n + 2; ++at) {
-        EXPECT_EQ(FindFrom(p, t, at, matchCase), ScanFrom(BytesMatchAt, p, t, at, matchCase)) << p << " in " << t << " from " << at;
-        EXPECT_EQ(FindBackFrom(p, t, at, matchCase), ScanBackFrom(BytesMatchAt, p, t, at, matchCase)) << p << " in " << t << " back from " << at;
+        EXPECT_EQ(FindFrom(p, t, at, matchCase), ScanFrom(BytesMatchAt, p, t, at, matchCase))
+            << p << " in " << t << " from " << at;
+        EXPECT_EQ(FindBackFrom(p, t, at, matchCase),
+                  ScanBackFrom(BytesMatchAt, p, t, at, matchCase))
+            << p << " in " << t << " back from " << at;
       }
       int32_t count;
       const std::string expected = ScanReplace(BytesMatchAt, t, p, "x", matchCase, count);
@@ -169,7 +180,7 @@ TEST(CharSearch, NoMatchOnASecondByteNorFoldingOfSecondBytes)
   const std::string a = Hex("83 41"), di = Hex("83 61");  // ア, ヂ
   EXPECT_EQ(FindCharsFrom(di, a, 1, false), 0);
   EXPECT_EQ(FindCharsFrom(a, "x" + a, 1, false), 2);
-  EXPECT_EQ(FindCharsFrom("A", a, 1, true), 0);   // 41 is the second byte of ア
+  EXPECT_EQ(FindCharsFrom("A", a, 1, true), 0);  // 41 is the second byte of ア
   EXPECT_EQ(FindCharsFrom("a", a + "A", 1, false), 3);
   EXPECT_EQ(FindCharsBackFrom("A", "A" + a, 3, true), 1);
   // A match may not end on the first byte of a character: 83 alone is not ア.
@@ -203,7 +214,8 @@ TEST(CharSearch, AgreesWithACharacterByCharacterScan)
     for (bool matchCase : {true, false}) {
       for (int32_t at = -1; at <= n + 2; ++at) {
         EXPECT_EQ(FindCharsFrom(p, t, at, matchCase), ScanFrom(CharsMatchAt, p, t, at, matchCase));
-        EXPECT_EQ(FindCharsBackFrom(p, t, at, matchCase), ScanBackFrom(CharsMatchAt, p, t, at, matchCase));
+        EXPECT_EQ(FindCharsBackFrom(p, t, at, matchCase),
+                  ScanBackFrom(CharsMatchAt, p, t, at, matchCase));
       }
       int32_t count;
       const std::string expected = ScanReplace(CharsMatchAt, t, p, "/", matchCase, count);

@@ -35,3 +35,26 @@ TEST(CodePage, LeadBytesOfCodePage932AndNoneWithoutDoubleByteSupport)
   SetDoubleByteSupport(true);
   EXPECT_TRUE(IsLeadByte(0x81));
 }
+
+TEST(Lines, SplitAtEveryLineEndAndJoinWithCrLf)
+{
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"\r\n", {""}},
+      {"a", {"a"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends
+      {"a\r\rb\n", {"a", "", "b"}},
+      {std::string("a\nb\0c\nd", 7), {"a", "b"}},
+  };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(SplitLines(text), lines) << text;
+  EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
+  EXPECT_EQ(JoinLines({}), "");
+}
+
+TEST(CodePage, LiteralsBecomeCodePage932Bytes)
+{
+  EXPECT_EQ(ToCodePage932("ｱ表a"), "\xB1\x95\x5C" "a");
+  EXPECT_EQ(ToCodePage932("x\xF0\x9F\x98\x80y"), "x?y");  // no code page 932 character
+  EXPECT_EQ(ToCodePage932(std::string(1000, 'k') + "亜"), std::string(1000, 'k') + "\x88\x9F");
+}
