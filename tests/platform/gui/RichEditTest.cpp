@@ -375,3 +375,27 @@ TEST_F(TPane, ArrowsHomeAndEndFollowTheDisplayLines)
   Key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Edit.SelLength(), static_cast<int>(Edit.Text().size()));
 }
+
+// The main window's automatic indentation: the key-down handler marks Enter, and the change handler
+// that follows inserts the blanks of the line, which is one more change.
+TEST_F(TPane, ChangeHandlersMayEditThePaneAgain)
+{
+  Edit.SetText("  \tx");
+  Edit.SetSelStart(4);
+  Edit.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState Shift) {
+    if (Key == VK_RETURN && Shift == 0) Edit.SetTag(13);
+  };
+  Edit.OnChange = [&](TObject*) {
+    ++Changes;
+    if (Edit.Tag() == 13) {
+      Edit.SetTag(0);
+      Edit.SetSelText("  \t");
+    }
+  };
+  EXPECT_EQ(ChangesOf([&] { Key(Qt::Key_Return); }), 2);
+  EXPECT_EQ(Edit.Text(), "  \tx\r\n  \t");
+  EXPECT_EQ(Edit.SelStart(), 9);
+  // The indentation is a step of its own.
+  Edit.Undo();
+  EXPECT_EQ(Edit.Text(), "  \tx\r\n");
+}
