@@ -41,7 +41,7 @@ class TEditLayout {
   const std::string& Text() const { return FText; }
   int Length() const { return static_cast<int>(FText.size()); }
   void SetText(std::string Bytes);
-  // Replaces the Count bytes at Start by Bytes and lays out again only the paragraphs touched.
+  // Replaces the Count bytes at Start by Bytes and lays out again only the display lines that change.
   void Replace(int Start, int Count, std::string_view Bytes);
 
   bool WordWrap() const { return FWordWrap; }

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/gui/Codec.h"
