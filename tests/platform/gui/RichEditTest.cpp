@@ -399,3 +399,20 @@ TEST_F(TPane, ChangeHandlersMayEditThePaneAgain)
   Edit.Undo();
   EXPECT_EQ(Edit.Text(), "  \tx\r\n");
 }
+
+TEST_F(TPane, PaintsTheSelectionAlsoWithoutTheFocus)
+{
+  Edit.SetText(A + A + "\r\nab\t\x01\x81\x20");
+  Edit.SetSelStart(0);
+  Edit.SetSelLength(2);
+  Edit.clearFocus();
+  const QImage image = Edit.viewport()->grab().toImage();
+  const QColor highlight = Edit.palette().color(QPalette::Active, QPalette::Highlight);
+  int selected = 0;
+  for (int x = 0; x < 60; ++x)
+    for (int y = 0; y < 8; ++y) selected += image.pixelColor(x, y) == highlight;
+  EXPECT_GT(selected, 20);
+  // The second line is not selected.
+  const int y2 = Edit.fontMetrics().lineSpacing() + 2;
+  for (int x = 0; x < 60; ++x) EXPECT_NE(image.pixelColor(x, y2), highlight);
+}
