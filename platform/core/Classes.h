@@ -27,8 +27,12 @@ class TComponent : public TPersistent {
   TComponent* Owner() const { return FOwner; }
   const std::string& Name() const { return FName; }
   void SetName(const std::string& Value) { FName = Value; }
+  // A free integer that the owner may use as a signal.
+  int Tag() const { return FTag; }
+  void SetTag(int Value) { FTag = Value; }
 
  private:
   TComponent* FOwner;
   std::string FName;
+  int FTag = 0;
 };

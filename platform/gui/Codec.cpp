@@ -152,3 +152,23 @@ std::string QStringToSjis(const QString& Text, bool* Lossless)
   }
   return out;
 }
+
+QString SjisToPlainText(const std::string& Bytes)
+{
+  QString s = SjisToQString(Bytes);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QChar('\r'), QChar('\n'));
+  return s;
+}
+
+std::string PlainTextToSjis(const QString& Text)
+{
+  const std::string bytes = QStringToSjis(Text);
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 16);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
+    out += bytes[i];
+  }
+  return out;
+}

@@ -36,4 +36,9 @@ std::string EncodeSjisChar(char32_t C);
 std::string QStringToSjis(const QString& Text, bool* Lossless = nullptr);
 
 // A text that holds a Japanese literal written in the source (UTF-8), as code page 932 bytes.
-inline std::string Sjis(const char* Utf8) { return QStringToSjis(QString::fromUtf8(Utf8)); }
+inline std::string Sjis(const char* Utf8) { return ToCodePage932(Utf8); }
+
+// Text for other programs and for labels: decoded, every line break (CR LF, CR, LF) as LF.
+QString SjisToPlainText(const std::string& Bytes);
+// Text from other programs: encoded, a lone LF as CR LF; a character without code becomes "?".
+std::string PlainTextToSjis(const QString& Text);

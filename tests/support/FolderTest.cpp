@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "ScriptedPrompts.h"
 #include "TempDir.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/ScriptedPrompts.h"
 #include "platform/core/SysUtils.h"
 #include "support/ToolBox.h"
 #include "tests/store/TestBytes.h"

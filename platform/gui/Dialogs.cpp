@@ -1,0 +1,174 @@
+#include "platform/gui/Dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include "platform/gui/Codec.h"
+#include "platform/gui/QtFonts.h"
+
+namespace {
+
+QString Title() { return QApplication::applicationDisplayName(); }
+
+QString U(const char* Utf8) { return QString::fromUtf8(Utf8); }
+
+QString DecodePath(const std::string& Path) { return QFile::decodeName(QByteArray::fromStdString(Path)); }
+std::string EncodePath(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
+
+}  // namespace
+
+TDialogPrompts::TDialogPrompts() = default;
+
+TDialogPrompts::~TDialogPrompts() { delete FOwnPrinter; }
+
+QPrinter& TDialogPrompts::Printer()
+{
+  if (FPrinter) return *FPrinter;
+  if (!FOwnPrinter) FOwnPrinter = new QPrinter;
+  return *FOwnPrinter;
+}
+
+int TDialogPrompts::Warning(const std::string& Text, TMsgButtons Buttons)
+{
+  QMessageBox box(QMessageBox::Warning, U("警告"), SjisToPlainText(Text), QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  struct TButton {
+    const char* Text;
+    QMessageBox::ButtonRole Role;
+    int Result;
+  };
+  std::vector<TButton> buttons;
+  switch (Buttons) {
+    case mbYesNoCancel:
+      buttons = {{"はい(&Y)", QMessageBox::YesRole, mrYes}, {"いいえ(&N)", QMessageBox::NoRole, mrNo},
+                 {"キャンセル", QMessageBox::RejectRole, mrCancel}};
+      break;
+    case mbYesNo:
+      buttons = {{"はい(&Y)", QMessageBox::YesRole, mrYes}, {"いいえ(&N)", QMessageBox::NoRole, mrNo}};
+      break;
+    case mbOKCancelAll:
+      buttons = {{"OK", QMessageBox::AcceptRole, mrOk}, {"キャンセル", QMessageBox::RejectRole, mrCancel},
+                 {"すべて(&A)", QMessageBox::ActionRole, mrAll}};
+      break;
+  }
+  std::vector<std::pair<QAbstractButton*, int>> results;
+  for (const TButton& b : buttons) results.emplace_back(box.addButton(U(b.Text), b.Role), b.Result);
+  box.setDefaultButton(static_cast<QPushButton*>(results.front().first));
+  // Closing the box is Cancel where there is one, else No.
+  box.setEscapeButton(results[Buttons == mbYesNo ? 1 : Buttons == mbYesNoCancel ? 2 : 1].first);
+  box.exec();
+  for (const auto& [button, result] : results)
+    if (box.clickedButton() == button) return result;
+  return mrCancel;
+}
+
+void TDialogPrompts::ShowMessage(const std::string& Text)
+{
+  QMessageBox box(QMessageBox::NoIcon, Title(), SjisToPlainText(Text), QMessageBox::Ok, QApplication::activeWindow());
+  box.exec();
+}
+
+void TDialogPrompts::ErrorBox(const std::string& Text)
+{
+  QMessageBox box(QMessageBox::Critical, Title(), SjisToPlainText(Text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+bool TDialogPrompts::InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value)
+{
+  bool ok = false;
+  const QString text = QInputDialog::getText(QApplication::activeWindow(), SjisToPlainText(Caption),
+                                             SjisToPlainText(Prompt), QLineEdit::Normal, SjisToQString(Value), &ok);
+  if (!ok) return false;
+  Value = QStringToSjis(text);
+  return true;
+}
+
+QStringList NameFilters(const std::string& Filter)
+{
+  QStringList parts = SjisToQString(Filter).split(QChar('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString label = parts[i];
+    // The label usually names its patterns already: show them once.
+    const qsizetype open = label.lastIndexOf(QChar('('));
+    if (open > 0 && label.endsWith(QChar(')'))) label = label.left(open);
+    QStringList patterns = parts[i + 1].split(QChar(';'), Qt::SkipEmptyParts);
+    for (QString& p : patterns)
+      if (p == QStringLiteral("*.*")) p = QStringLiteral("*");
+    filters << label.trimmed() + QStringLiteral(" (") + patterns.join(QChar(' ')) + QChar(')');
+  }
+  return filters;
+}
+
+bool TDialogPrompts::FileDialog(TFileDialogData& Data, bool Save)
+{
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // A name typed into the open dialog need not exist; the save dialog leaves the overwrite question
+  // to its caller.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (Save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QStringList filters = NameFilters(Data.Filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(Data.FilterIndex - 1, filters.front()));
+  }
+  if (!Data.InitialDir.empty()) dialog.setDirectory(DecodePath(Data.InitialDir));
+  if (!Data.FileName.empty()) dialog.selectFile(DecodePath(Data.FileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  Data.FileName = EncodePath(dialog.selectedFiles().front());
+  const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+  if (index >= 0) Data.FilterIndex = static_cast<int>(index) + 1;
+  return true;
+}
+
+bool TDialogPrompts::OpenDialog(TFileDialogData& Data) { return FileDialog(Data, false); }
+bool TDialogPrompts::SaveDialog(TFileDialogData& Data) { return FileDialog(Data, true); }
+
+bool TDialogPrompts::FontDialog(TFont& Font)
+{
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, ToQFont(Font), QApplication::activeWindow());
+  if (!ok) return false;
+  AssignQFont(Font, chosen);
+  return true;
+}
+
+bool TDialogPrompts::PrintDialog(TPrintDialogData& Data)
+{
+  QPrinter& printer = Printer();
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
+  if (Data.PageNumsOption) options |= QAbstractPrintDialog::PrintPageRange;
+  if (Data.SelectionOption) options |= QAbstractPrintDialog::PrintSelection;
+  dialog.setOptions(options);
+  // A maximum below the minimum (-1 as laid out) means no limit.
+  dialog.setMinMax(std::max(Data.MinPage, 1), Data.MaxPage < Data.MinPage ? 9999 : Data.MaxPage);
+  if (Data.ToPage >= Data.FromPage && Data.FromPage > 0) dialog.setFromTo(Data.FromPage, Data.ToPage);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  switch (dialog.printRange()) {
+    case QAbstractPrintDialog::Selection: Data.PrintRange = prSelection; break;
+    case QAbstractPrintDialog::PageRange: Data.PrintRange = prPageNums; break;
+    default: Data.PrintRange = prAllPages; break;
+  }
+  Data.FromPage = dialog.fromPage();
+  Data.ToPage = dialog.toPage();
+  Data.Copies = printer.copyCount();
+  return true;
+}
+
+bool TDialogPrompts::PrinterSetupDialog()
+{
+  QPageSetupDialog dialog(&Printer(), QApplication::activeWindow());
+  return dialog.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,141 @@
+// The editor pane: a plain-text edit that holds Shift-JIS bytes exactly. Positions are 0-based byte
+// offsets; lines are display lines (a wrapped paragraph counts as several). It never rewrites line
+// breaks, never splits a double-byte character and never leaves the caret between CR and LF.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Classes.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/EditLayout.h"
+#include "platform/gui/QtFonts.h"
+
+// The private clipboard type that carries the raw bytes between panes.
+inline constexpr const char* SjisMimeType = "application/x-tandrel-sjis";
+
+// Whether the clipboard holds text that a paste would take.
+bool ClipboardHasText();
+
+class TRichEdit : public QAbstractScrollArea, public TComponent {
+  Q_OBJECT
+
+ public:
+  explicit TRichEdit(QWidget* Parent = nullptr);
+  ~TRichEdit() override;
+
+  std::string Text() const { return FLayout.Text(); }
+  void SetText(const std::string& Bytes);
+
+  // The selection: SelStart is its start, the caret stands at its end.
+  int SelStart() const;
+  void SetSelStart(int Pos);
+  int SelLength() const;
+  void SetSelLength(int Length);
+  std::string SelText() const;
+  // Replaces the selection by Bytes, leaving the caret after them.
+  void SetSelText(const std::string& Bytes);
+  void SelectAll();
+  void ClearSelection();
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
+  bool CanUndo() const { return FUndo.Valid; }
+  void Undo();
+  void ClearUndo() { FUndo = {}; }
+
+  bool WordWrap() const { return FLayout.WordWrap(); }
+  void SetWordWrap(bool Value);
+  const TFont& Font() const { return FFont; }
+  void SetFont(const TFont& Value);
+  // Tab stops every Chars characters of the pane's font (0: the default of 8); False for a count
+  // outside 0..32, which leaves the stops as they were.
+  bool SetTabStops(int Chars);
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int Value) { FMaxLength = Value; }
+  bool Overwrite() const { return FOverwrite; }
+
+  // Line queries, as the rich edit's line messages give them. -1 stands for the line of the caret
+  // (the start of the selection) in LineIndex, LineFromChar and LineLength.
+  int LineCount() const { return FLayout.LineCount(); }
+  int LineIndex(int Line) const;
+  int LineFromChar(int Pos) const;
+  // The length, without its break, of the line that holds Pos.
+  int LineLength(int Pos) const;
+  int FirstVisibleLine() const { return FLayout.TopLine(); }
+  // Scrolls as little as possible so that the caret is visible.
+  void ScrollCaret();
+  // The number of lines the pane shows whole.
+  int VisibleLineCount() const { return FLayout.ViewLines(); }
+
+  TNotifyEvent OnChange;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TMouseEvent OnMouseDown;
+
+ protected:
+  bool event(QEvent* E) override;
+  void keyPressEvent(QKeyEvent* E) override;
+  void keyReleaseEvent(QKeyEvent* E) override;
+  void mousePressEvent(QMouseEvent* E) override;
+  void mouseMoveEvent(QMouseEvent* E) override;
+  void mouseReleaseEvent(QMouseEvent* E) override;
+  void focusInEvent(QFocusEvent* E) override;
+  void focusOutEvent(QFocusEvent* E) override;
+  void paintEvent(QPaintEvent* E) override;
+  void resizeEvent(QResizeEvent* E) override;
+  void scrollContentsBy(int Dx, int Dy) override;
+  void inputMethodEvent(QInputMethodEvent* E) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+
+ private:
+  class TFontMeasurer;
+  enum TStep { stTyping, stOther, stUndo };
+  struct TUndoStep {
+    bool Valid = false;
+    bool Typing = false;
+    int Start = 0;
+    std::string Removed;
+    int InsertedLength = 0;
+    int SelStart = 0, SelLength = 0;
+  };
+
+  // Replaces Count bytes at Start, records the undo step, marks the text modified and fires OnChange.
+  // Inserted bytes beyond MaxLength are cut at a character boundary.
+  void Edit(int Start, int Count, std::string_view Bytes, TStep Step);
+  // Types Bytes at the caret: over the selection, or in overwrite mode over as many characters.
+  void Type(const std::string& Bytes, bool Overwriting);
+  void TypeText(const QString& Text);
+  void DeleteCharacter(bool Backwards);
+  void MoveCaret(int Pos, bool Extend, bool AtWrapEnd = false);
+  void SetSelection(int Anchor, int Caret, bool AtWrapEnd = false);
+  int CaretLine() const { return FLayout.CaretLine(FCaret, FAtWrapEnd); }
+  int LineHeight() const;
+  // The position under Point and the line it lies on.
+  int PosAt(QPoint Point, int* Line = nullptr) const;
+  QRect CaretRect() const;
+  void UpdateViewMetrics();
+  void UpdateScrollBars();
+  void EnsureCaretVisible();
+
+  std::unique_ptr<TFontMeasurer> FMeasurer;
+  TEditLayout FLayout;
+  TFont FFont;
+  int FAnchor = 0;
+  int FCaret = 0;
+  bool FAtWrapEnd = false;  // the caret shows at the end of a wrapped line, not at the next start
+  int FCaretX = -1;  // the x that up and down keep, -1 when taken from the caret
+  int FLeftX = 0;    // horizontal scroll in pixels
+  bool FModified = false;
+  bool FOverwrite = false;
+  bool FTypingOpen = false;  // the next typed character joins the last undo step
+  bool FSelecting = false;
+  int FMaxLength = 268435456;
+  QString FPreedit;
+  TUndoStep FUndo;
+};

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/gui/EditLayout.h"
+
+namespace {
+
+const TFixedWidthMeasurer Unit;
+
+struct TLayoutFixture {
+  explicit TLayoutFixture(std::string Text, int Width = 0) : Layout(&Unit)
+  {
+    if (Width > 0) Layout.SetWrapWidth(Width);
+    Layout.SetWordWrap(Width > 0);
+    Layout.SetText(std::move(Text));
+  }
+  std::vector<std::string> Lines() const
+  {
+    std::vector<std::string> out;
+    for (int i = 0; i < Layout.LineCount(); ++i)
+      out.push_back(Layout.Text().substr(static_cast<size_t>(Layout.LineIndex(i)),
+                                         static_cast<size_t>(Layout.LineLength(i))));
+    return out;
+  }
+  TEditLayout Layout;
+};
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(EditLayout, EveryKindOfLineBreakEndsALineAndAFinalBreakAddsAnEmptyLine)
+{
+  struct Case {
+    std::string Text;
+    Lines Expected;
+  };
+  const Case cases[] = {
+      {"", {""}},
+      {"ab\r\ncd\re\nf", {"ab", "cd", "e", "f"}},
+      {"a\r\n", {"a", ""}},
+      {"\r\r\n\n", {"", "", "", ""}},
+      {"\n\r", {"", "", ""}},
+      {"\x81\r\nx", {"\x81", "x"}},  // a lead byte before a break stands alone
+  };
+  for (const Case& c : cases) {
+    TLayoutFixture f(c.Text);
+    EXPECT_EQ(f.Lines(), c.Expected) << c.Text;
+  }
+  TLayoutFixture f("ab\r\ncd\re\nf");
+  EXPECT_EQ(f.Layout.LineIndex(1), 4);
+  EXPECT_EQ(f.Layout.LineIndex(3), 9);
+  EXPECT_EQ(f.Layout.LineIndex(4), -1);
+  EXPECT_EQ(f.Layout.LineIndex(-1), -1);
+  // Offsets of a line, its break included, belong to it; positions past the end to the last line.
+  const int lineOf[] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 3, 3};
+  for (int p = 0; p <= 10; ++p) EXPECT_EQ(f.Layout.LineFromChar(p), lineOf[p]) << p;
+  EXPECT_EQ(f.Layout.LineFromChar(99), 3);
+  for (int l = 0; l < f.Layout.LineCount(); ++l)
+    EXPECT_EQ(f.Layout.LineFromChar(f.Layout.LineIndex(l)), l);
+}
+
+TEST(EditLayout, LatinTextWrapsAfterTheLastBlankThatFitsAndLongWordsAnywhere)
+{
+  EXPECT_EQ(TLayoutFixture("hello world foo bar", 10).Lines(), (Lines{"hello ", "world foo ", "bar"}));
+  // Blanks at the end of a line hang past the edge instead of wrapping.
+  EXPECT_EQ(TLayoutFixture("abc      def", 5).Lines(), (Lines{"abc      ", "def"}));
+  EXPECT_EQ(TLayoutFixture("abcdefghijklm", 5).Lines(), (Lines{"abcde", "fghij", "klm"}));
+  EXPECT_EQ(TLayoutFixture("ab cdefghij", 5).Lines(), (Lines{"ab ", "cdefg", "hij"}));
+  // Each paragraph wraps on its own.
+  EXPECT_EQ(TLayoutFixture("aaaaaaa\r\nbb", 5).Lines(), (Lines{"aaaaa", "aa", "bb"}));
+  // A line of exactly the width does not wrap.
+  EXPECT_EQ(TLayoutFixture("abcde", 5).Lines(), (Lines{"abcde"}));
+}
+
+TEST(EditLayout, JapaneseTextWrapsBetweenAnyTwoCharactersButNeverInsideOne)
+{
+  const std::string a = "\x88\x9F";  // 亜, two columns wide
+  EXPECT_EQ(TLayoutFixture(a + a + a + a + a, 5).Lines(), (Lines{a + a, a + a, a}));
+  EXPECT_EQ(TLayoutFixture("ab" + a + "cd", 3).Lines(), (Lines{"ab", a, "cd"}));  // cd is a word
+  EXPECT_EQ(TLayoutFixture("x" + a + a, 2).Lines(), (Lines{"x", a, a}));
+  // A lead byte with a byte 20-3F after it is one character of the pair rule, undefined or not.
+  const std::string undefined = "\x81\x20\x85\x40\xF0\x40";
+  EXPECT_EQ(TLayoutFixture(undefined, 3).Lines(), (Lines{"\x81\x20", "\x85\x40", "\xF0\x40"}));
+  // Narrower than one character: one character per line.
+  EXPECT_EQ(TLayoutFixture(a + a, 1).Lines(), (Lines{a, a}));
+}
+
+TEST(EditLayout, CharacterBoundariesNeverSplitAPairOrCrLf)
+{
+  TLayoutFixture f("a\x88\x9F\r\nb\r");
+  const int start[] = {0, 1, 1, 3, 3, 5, 6, 7};
+  for (int p = 0; p <= 7; ++p) EXPECT_EQ(f.Layout.CharStart(p), start[p]) << p;
+  EXPECT_EQ(f.Layout.NextChar(0), 1);
+  EXPECT_EQ(f.Layout.NextChar(1), 3);
+  EXPECT_EQ(f.Layout.NextChar(3), 5);
+  EXPECT_EQ(f.Layout.NextChar(7), 7);
+  EXPECT_EQ(f.Layout.PrevChar(5), 3);
+  EXPECT_EQ(f.Layout.PrevChar(3), 1);
+  EXPECT_EQ(f.Layout.PrevChar(0), 0);
+}
+
+TEST(EditLayout, TabsRunToTheNextStopAndPositionsMapToX)
+{
+  TLayoutFixture f("a\tb\x88\x9F\t\tc");
+  f.Layout.SetTabChars(4);
+  EXPECT_EQ(f.Layout.XOfPos(1), 1);
+  EXPECT_EQ(f.Layout.XOfPos(2), 4);
+  EXPECT_EQ(f.Layout.XOfPos(3), 5);
+  EXPECT_EQ(f.Layout.XOfPos(5), 7);
+  EXPECT_EQ(f.Layout.XOfPos(6), 8);  // a TAB after another TAB at a stop is a whole stop wide
+  EXPECT_EQ(f.Layout.XOfPos(7), 12);
+  EXPECT_EQ(f.Layout.PosAtX(0, 4), 2);
+  EXPECT_EQ(f.Layout.PosAtX(0, 5), 3);  // the nearer edge of the pair at 5..7
+  EXPECT_EQ(f.Layout.PosAtX(0, 6), 5);
+  EXPECT_EQ(f.Layout.PosAtX(0, 99), 8);
+  EXPECT_EQ(f.Layout.LineWidth(0), 13);
+}
+
+TEST(EditLayout, ScrollingIsMinimalSoThatLastLineThenLineNPutsLineNOnTop)
+{
+  std::string text;
+  for (int i = 0; i < 99; ++i) text += "line\r\n";
+  TLayoutFixture f(text);  // 100 lines
+  f.Layout.SetViewLines(10);
+  f.Layout.ScrollToLine(99);
+  EXPECT_EQ(f.Layout.TopLine(), 90);
+  f.Layout.ScrollToLine(20);
+  EXPECT_EQ(f.Layout.TopLine(), 20);
+  f.Layout.ScrollToLine(25);  // visible: no scrolling
+  EXPECT_EQ(f.Layout.TopLine(), 20);
+  f.Layout.ScrollToLine(30);
+  EXPECT_EQ(f.Layout.TopLine(), 21);
+  f.Layout.ScrollToLine(95);  // near the end line N cannot be the top line
+  EXPECT_EQ(f.Layout.TopLine(), 86);
+  f.Layout.SetTopLine(500);
+  EXPECT_EQ(f.Layout.TopLine(), 90);
+}
+
+// Changing the text piece by piece gives the same lines as laying the result out whole.
+TEST(EditLayout, ReplacingLaysOutLikeAWholeLayout)
+{
+  std::mt19937 rng(7);
+  const char alphabet[] = {'a', 'b', ' ', '\t', '\x81', '\x88', '\x9F', '\x40', '\x20', '\r', '\n'};
+  int breaks = 0;  // one byte in how many is a line break
+  auto randomBytes = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+      s += rng() % static_cast<unsigned>(breaks) == 0 ? alphabet[9 + rng() % 2] : alphabet[rng() % 9];
+    return s;
+  };
+  // Short paragraphs, and long ones that wrap into many lines.
+  for (auto [wrap, b] : {std::pair{true, 4}, std::pair{true, 60}, std::pair{false, 4}}) {
+    breaks = b;
+    TEditLayout edited(&Unit);
+    TEditLayout whole(&Unit);
+    for (TEditLayout* l : {&edited, &whole}) {
+      l->SetWrapWidth(7);
+      l->SetWordWrap(wrap);
+      l->SetTabChars(3);
+    }
+    edited.SetText(randomBytes(200));
+    for (int step = 0; step < 3000; ++step) {
+      const int start = static_cast<int>(rng() % static_cast<unsigned>(edited.Length() + 1));
+      const int count = static_cast<int>(rng() % 4);
+      edited.Replace(start, count, randomBytes(static_cast<int>(rng() % 4)));
+      whole.SetText(edited.Text());
+      ASSERT_EQ(edited.LineCount(), whole.LineCount()) << step;
+      for (int i = 0; i < whole.LineCount(); ++i) {
+        ASSERT_EQ(edited.LineIndex(i), whole.LineIndex(i)) << step << " line " << i;
+        ASSERT_EQ(edited.LineLength(i), whole.LineLength(i)) << step << " line " << i;
+        ASSERT_EQ(edited.LineWidth(i), whole.LineWidth(i)) << step << " line " << i;
+      }
+    }
+  }
+}
