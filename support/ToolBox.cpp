@@ -474,11 +474,12 @@ bool TSearchRecs::IsRecycleFolder() const
 namespace {
 
 // A path that names no entry of its own ("/" itself, "dir/", "dir/.", "dir/.."): deleting it would
-// take a whole folder that was not listed.
+// take a whole folder that was not listed. A zero byte ends the path that the system is given, so
+// a path holding one is refused too: what would go is not the path that was checked.
 bool IsRefusedPath(const std::string& Path)
 {
   const std::string name = ExtractFileName(Path);
-  return name.empty() || name == "." || name == "..";
+  return name.empty() || name == "." || name == ".." || Path.find('\0') != std::string::npos;
 }
 
 }  // namespace

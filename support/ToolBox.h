@@ -118,5 +118,6 @@ bool FolderOfPathReady(const std::string& Path);
 
 // Deletes every path of the list, or moves it into the trash, after the user has agreed through
 // the prompts layer. Returns the list's count when every path went, else 0. A path that ends in
-// "/", ".", ".." or is the root itself is refused, and then nothing is done.
+// "/", ".", ".." or is the root itself, or that holds a zero byte, is refused, and then nothing is
+// done.
 int32_t ShellDeleteFiles(const std::vector<std::string>& Paths, bool ToRecycleBin);

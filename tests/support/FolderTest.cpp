@@ -336,8 +336,10 @@ TEST_F(DeleteTest, APartialFailureIsReportedAsFailure)
 
 TEST_F(DeleteTest, PathsWithoutAnEntryOfTheirOwnAreRefused)
 {
+  // A zero byte ends a path for the system: "Backup/\0x" would delete the folder Backup.
+  const std::string cut = Dir / "Backup/" + std::string(1, '\0') + "x";
   for (const std::string& bad : {Dir / "Backup/", Dir / "Backup/.", Dir / "Backup/sub/..",
-                                 std::string("/"), std::string("")}) {
+                                 std::string("/"), std::string(""), cut}) {
     EXPECT_EQ(ShellDeleteFiles({Dir / "Backup/$~a1.txt", bad}, false), 0) << bad;
     EXPECT_EQ(ShellDeleteFiles({bad}, true), 0) << bad;
   }
