@@ -344,7 +344,7 @@ TPageList PaginateText(TPrintCanvas& Canvas, const TPrintRun& Run, int32_t MaxPa
   const std::string_view text(Run.Text);
   const auto length = static_cast<int64_t>(text.size());
   int32_t offset = 0, line = 1;
-  while (offset < length && !(MaxPages > 0 && pages.PageCount == MaxPages)) {
+  while (offset < length && pages.PageCount != MaxPages) {
     ++pages.PageCount;
     pages.PageStarts.push_back(offset);
     pages.PageFirstLines.push_back(line);

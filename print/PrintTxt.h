@@ -155,9 +155,10 @@ struct TPageList {
 
 // Lays Run.Text out into pages on Canvas (measuring only), after refusing with ELayoutError a
 // geometry in which no row can ever fit. Layout stops at a zero byte: the page that begins there
-// is counted and empty. A MaxPages above 0 stops once that many pages are laid out. OnPageOpened,
-// when given, is called with the list as each page is opened, before it is laid out.
-TPageList PaginateText(TPrintCanvas& Canvas, const TPrintRun& Run, int32_t MaxPages = 0,
+// is counted and empty. No further page is opened once MaxPages pages are laid out (so 0 lays out
+// none); a negative MaxPages sets no limit. OnPageOpened, when given, is called with the list as each
+// page is opened, before it is laid out.
+TPageList PaginateText(TPrintCanvas& Canvas, const TPrintRun& Run, int32_t MaxPages = -1,
                        const std::function<void(const TPageList&)>& OnPageOpened = {});
 
 // Draws, onto a canvas of the paper's size, the paper that holds page P, from page P to the paper's

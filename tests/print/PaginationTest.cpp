@@ -326,9 +326,15 @@ TEST(Pagination, StopsAfterMaxPagesAndReportsEachPageAsItOpens)
   EXPECT_EQ(three.PageCount, 3);
   EXPECT_EQ(three.PageStarts.back(), 3 * 56 * 3);
   EXPECT_EQ(three.PageFirstLines.back(), 3 * 56 + 1);
+  // A range ending at page 0 lays out nothing; a negative one sets no limit.
+  const TPageList none = PaginateText(c, run, 0);
+  EXPECT_EQ(none.PageCount, 0);
+  EXPECT_EQ(none.PageStarts, std::vector<int32_t>{0});
+  EXPECT_EQ(none.PageFirstLines, std::vector<int32_t>{1});
+  EXPECT_EQ(PaginateText(c, run, -1).PageCount, 11);
 
   std::vector<int32_t> opened;
-  PaginateText(c, run, 0, [&](const TPageList& L) {
+  PaginateText(c, run, -1, [&](const TPageList& L) {
     EXPECT_EQ(L.PageStarts.size(), static_cast<size_t>(L.PageCount));
     opened.push_back(L.PageCount);
   });
