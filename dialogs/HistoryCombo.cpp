@@ -4,20 +4,15 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
 #include "platform/gui/Codec.h"
 
 namespace {
 
-// The length in bytes of the character at byte I: a lead byte followed by a byte 20-FC is a pair.
+// The length in bytes of the character at byte I, by the codec's pair rule.
 size_t CharLength(const std::string& S, size_t I)
 {
-  if (I + 1 < S.size() && IsLeadByte(static_cast<uint8_t>(S[I]))) {
-    auto trail = static_cast<uint8_t>(S[I + 1]);
-    if (trail >= 0x20 && trail <= 0xFC) return 2;
-  }
-  return 1;
+  return IsSjisPair(reinterpret_cast<const uint8_t*>(S.data()), I, S.size()) ? 2 : 1;
 }
 
 char32_t CharAt(const std::string& S, size_t I, size_t Length)
