@@ -162,7 +162,6 @@ THistoryCombo::THistoryCombo(QWidget* Parent) : QComboBox(Parent), FItems(*this)
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
-  lineEdit()->installEventFilter(this);
   connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& Now) { UserEdited(Now); });
   connect(this, &QComboBox::activated, this, [this](int Index) { UserPicked(Index); });
 }
@@ -248,31 +247,16 @@ void THistoryCombo::ClearHistory()
   Select(-1);
 }
 
-bool THistoryCombo::TakeKey(QKeyEvent* Event)
+// The edit field passes its focus to the combo box, so every key comes here first.
+void THistoryCombo::keyPressEvent(QKeyEvent* Event)
 {
   if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
     if (OnEnter) OnEnter();
-    return true;
-  }
-  // A typed character that code page 932 cannot hold is refused.
-  return !Event->text().isEmpty() && !Encodable(Event->text());
-}
-
-void THistoryCombo::keyPressEvent(QKeyEvent* Event)
-{
-  if (TakeKey(Event)) {
-    Event->accept();
     return;
   }
+  // A typed character that code page 932 cannot hold is refused.
+  if (!Event->text().isEmpty() && !Encodable(Event->text())) return;
   QComboBox::keyPressEvent(Event);
-}
-
-bool THistoryCombo::eventFilter(QObject* Watched, QEvent* Event)
-{
-  if (Watched == lineEdit() && Event->type() == QEvent::KeyPress &&
-      TakeKey(static_cast<QKeyEvent*>(Event)))
-    return true;
-  return QComboBox::eventFilter(Watched, Event);
 }
 
 // The characters that the edit left alone keep their bytes, so a text with bytes that have no
