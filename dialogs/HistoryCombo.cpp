@@ -261,7 +261,9 @@ void THistoryCombo::keyPressEvent(QKeyEvent* Event)
 
 // The characters that the edit left alone keep their bytes, so a text with bytes that have no
 // Unicode character survives an edit elsewhere in it. The new characters are encoded; one that code
-// page 932 cannot hold (pasted or committed by an input method) becomes "?", also on the screen.
+// page 932 cannot hold (pasted or committed by an input method) becomes "?", also on the screen. So
+// does a lone lead byte just before the edit that would now pair with the byte after it: the text
+// stays what the user sees.
 void THistoryCombo::UserEdited(const QString& Now)
 {
   FItemIndex = -1;
@@ -282,12 +284,17 @@ void THistoryCombo::UserEdited(const QString& Now)
 
   const QString typed = Now.mid(head, Now.size() - head - tail);
   const std::string typedBytes = QStringToSjis(typed);
-  FText = FText.substr(0, offsets[static_cast<size_t>(head)]) + typedBytes +
-          FText.substr(offsets[static_cast<size_t>(was.size() - tail)]);
-  FShown = Now;
-  if (!Encodable(typed)) {
-    const QString shownTyped = SjisToQString(typedBytes);
-    FShown = Now.left(head) + shownTyped + Now.right(tail);
+  const size_t seam = offsets[static_cast<size_t>(head)];
+  FText = FText.substr(0, seam) + typedBytes + FText.substr(offsets[static_cast<size_t>(was.size() - tail)]);
+  QString shownHead = Now.left(head);
+  if (seam > 0 && offsets[static_cast<size_t>(head - 1)] == seam - 1 &&
+      IsSjisPair(reinterpret_cast<const uint8_t*>(FText.data()), seam - 1, FText.size())) {
+    FText[seam - 1] = '?';
+    shownHead[head - 1] = u'?';
+  }
+  const QString shownTyped = SjisToQString(typedBytes);
+  FShown = shownHead + shownTyped + Now.right(tail);
+  if (FShown != Now) {
     QLineEdit* edit = lineEdit();
     const QSignalBlocker blockEdit(edit);
     edit->setText(FShown);
