@@ -4,20 +4,15 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
 #include "platform/gui/Codec.h"
 
 namespace {
 
-// The length in bytes of the character at byte I: a lead byte followed by a byte 20-FC is a pair.
+// The length in bytes of the character at byte I, by the codec's pair rule.
 size_t CharLength(const std::string& S, size_t I)
 {
-  if (I + 1 < S.size() && IsLeadByte(static_cast<uint8_t>(S[I]))) {
-    auto trail = static_cast<uint8_t>(S[I + 1]);
-    if (trail >= 0x20 && trail <= 0xFC) return 2;
-  }
-  return 1;
+  return IsSjisPair(reinterpret_cast<const uint8_t*>(S.data()), I, S.size()) ? 2 : 1;
 }
 
 char32_t CharAt(const std::string& S, size_t I, size_t Length)
@@ -167,7 +162,6 @@ THistoryCombo::THistoryCombo(QWidget* Parent) : QComboBox(Parent), FItems(*this)
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
-  lineEdit()->installEventFilter(this);
   connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& Now) { UserEdited(Now); });
   connect(this, &QComboBox::activated, this, [this](int Index) { UserPicked(Index); });
 }
@@ -253,36 +247,23 @@ void THistoryCombo::ClearHistory()
   Select(-1);
 }
 
-bool THistoryCombo::TakeKey(QKeyEvent* Event)
+// The edit field passes its focus to the combo box, so every key comes here first.
+void THistoryCombo::keyPressEvent(QKeyEvent* Event)
 {
   if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
     if (OnEnter) OnEnter();
-    return true;
-  }
-  // A typed character that code page 932 cannot hold is refused.
-  return !Event->text().isEmpty() && !Encodable(Event->text());
-}
-
-void THistoryCombo::keyPressEvent(QKeyEvent* Event)
-{
-  if (TakeKey(Event)) {
-    Event->accept();
     return;
   }
+  // A typed character that code page 932 cannot hold is refused.
+  if (!Event->text().isEmpty() && !Encodable(Event->text())) return;
   QComboBox::keyPressEvent(Event);
-}
-
-bool THistoryCombo::eventFilter(QObject* Watched, QEvent* Event)
-{
-  if (Watched == lineEdit() && Event->type() == QEvent::KeyPress &&
-      TakeKey(static_cast<QKeyEvent*>(Event)))
-    return true;
-  return QComboBox::eventFilter(Watched, Event);
 }
 
 // The characters that the edit left alone keep their bytes, so a text with bytes that have no
 // Unicode character survives an edit elsewhere in it. The new characters are encoded; one that code
-// page 932 cannot hold (pasted or committed by an input method) becomes "?", also on the screen.
+// page 932 cannot hold (pasted or committed by an input method) becomes "?", also on the screen. So
+// does a lone lead byte just before the edit that would now pair with the byte after it: the text
+// stays what the user sees.
 void THistoryCombo::UserEdited(const QString& Now)
 {
   FItemIndex = -1;
@@ -303,12 +284,17 @@ void THistoryCombo::UserEdited(const QString& Now)
 
   const QString typed = Now.mid(head, Now.size() - head - tail);
   const std::string typedBytes = QStringToSjis(typed);
-  FText = FText.substr(0, offsets[static_cast<size_t>(head)]) + typedBytes +
-          FText.substr(offsets[static_cast<size_t>(was.size() - tail)]);
-  FShown = Now;
-  if (!Encodable(typed)) {
-    const QString shownTyped = SjisToQString(typedBytes);
-    FShown = Now.left(head) + shownTyped + Now.right(tail);
+  const size_t seam = offsets[static_cast<size_t>(head)];
+  FText = FText.substr(0, seam) + typedBytes + FText.substr(offsets[static_cast<size_t>(was.size() - tail)]);
+  QString shownHead = Now.left(head);
+  if (seam > 0 && offsets[static_cast<size_t>(head - 1)] == seam - 1 &&
+      IsSjisPair(reinterpret_cast<const uint8_t*>(FText.data()), seam - 1, FText.size())) {
+    FText[seam - 1] = '?';
+    shownHead[head - 1] = u'?';
+  }
+  const QString shownTyped = SjisToQString(typedBytes);
+  FShown = shownHead + shownTyped + Now.right(tail);
+  if (FShown != Now) {
     QLineEdit* edit = lineEdit();
     const QSignalBlocker blockEdit(edit);
     edit->setText(FShown);

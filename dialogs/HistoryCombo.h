@@ -76,7 +76,6 @@ class THistoryCombo : public QComboBox {
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   friend class THistoryItems;
@@ -88,8 +87,6 @@ class THistoryCombo : public QComboBox {
   // Runs Change on the item list with the edit field and its signals held still, then points the
   // list's current item at the selection.
   void ChangeItems(const std::function<void()>& Change);
-  // Takes a key press in the edit field; true when it is consumed.
-  bool TakeKey(QKeyEvent* Event);
   void UserEdited(const QString& Shown);
   void UserPicked(int Index);
 

@@ -116,4 +116,17 @@ TEST_F(HistoryComboTest, TextsAreShiftJisBytesAndEditsKeepUntouchedBytes)
   PressKey(&Form, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Combo->Text(), "a?b");
   EXPECT_EQ(Combo->lineEdit()->text(), "a?b");
+
+  // A lone lead byte that an edit would join to the byte after it cannot stay: it becomes "?", on
+  // the screen too, so that the text is what the user sees.
+  Combo->SetText("a\x81");
+  PressKey(&Form, Qt::Key_End);
+  TypeText(&Form, "b");
+  EXPECT_EQ(Combo->Text(), "a?b");
+  EXPECT_EQ(Combo->lineEdit()->text(), "a?b");
+  Combo->SetText(std::string("\x81\x09\x82\xA0", 4));  // 81 alone before a TAB, then "あ"
+  Combo->lineEdit()->setCursorPosition(2);
+  PressKey(&Form, Qt::Key_Backspace);
+  EXPECT_EQ(Combo->Text(), "?" + Sjis("あ"));
+  EXPECT_EQ(Combo->lineEdit()->text(), QString::fromUtf8("?あ"));
 }
