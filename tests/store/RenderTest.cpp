@@ -4,19 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "TestBytes.h"
-#include "store/InfoList.h"
+#include "ListHelpers.h"
 
 namespace {
-
-template <class L>
-typename L::ItemType Item(const std::string& S)
-{
-  typename L::ItemType item{};
-  item.Data = U(S);
-  item.Size = N(S);
-  return item;
-}
 
 // A parse result as a string; the buffer is released.
 template <class B>
