@@ -505,12 +505,7 @@ class TBlockList : public Base {
   // BinaryOperation is on); the result tells whether S was read whole.
   bool PutText(int32_t Index, const std::string& S)
   {
-    CheckIndex(Index);
-    Item parsed;
-    const bool complete = TextToData(S, parsed);
-    const TOwnedBlock owned(parsed.Data);
-    Put(Index, parsed);
-    return complete;
+    return PutParsed(Index, [&](Item& Parsed) { return TextToData(S, Parsed); });
   }
 
   // The form for text as the text view showed block Index: decoded exactly when the block was
@@ -606,6 +601,19 @@ class TBlockList : public Base {
     InsertBytes(Index, src, I.Size);
     self().InsertTag(Index, I);
     Changed();
+  }
+
+  // Replaces block Index with what Parse hands out (a parser's buffer, released here); returns
+  // Parse's result.
+  template <class F>
+  bool PutParsed(int32_t Index, F Parse)
+  {
+    CheckIndex(Index);
+    Item parsed;
+    const bool complete = Parse(parsed);
+    const TOwnedBlock owned(parsed.Data);
+    Put(Index, parsed);
+    return complete;
   }
 
   // Block Index with its tag as stored, for the operations that copy blocks within or between

@@ -77,10 +77,5 @@ std::string TInfoList::GetDump(int32_t Index) const
 
 bool TInfoList::PutDump(int32_t Index, const std::string& S)
 {
-  CheckIndex(Index);
-  TInfoBlock parsed;
-  const bool complete = DumpToData(S, parsed);
-  const TOwnedBlock owned(parsed.Data);
-  Put(Index, parsed);
-  return complete;
+  return PutParsed(Index, [&](TInfoBlock& Parsed) { return DumpToData(S, Parsed); });
 }
