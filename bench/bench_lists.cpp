@@ -22,7 +22,11 @@ void BM_SplitLoad(benchmark::State& State)
   State.SetComplexityN(State.range(0));
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * bytes.size()));
 }
-BENCHMARK(BM_SplitLoad)->RangeMultiplier(4)->Range(256, 16384)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SplitLoad)
+    ->RangeMultiplier(4)
+    ->Range(256, 16384)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_Sort(benchmark::State& State)
 {
@@ -39,6 +43,10 @@ void BM_Sort(benchmark::State& State)
   }
   State.SetComplexityN(State.range(0));
 }
-BENCHMARK(BM_Sort)->RangeMultiplier(4)->Range(256, 16384)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_Sort)
+    ->RangeMultiplier(4)
+    ->Range(256, 16384)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 }  // namespace

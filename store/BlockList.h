@@ -391,7 +391,9 @@ class TBlockList : public Base {
     Stream.SetPosition(0);
     const int64_t length = Stream.Size();
     const int64_t blocksNeeded = (length + BlockSize - 1) / BlockSize;
-    const int64_t blocks = BlockCount == -1 ? blocksNeeded : BlockCount == 0 ? 1 : std::min<int64_t>(BlockCount, blocksNeeded);
+    const int64_t blocks = BlockCount == -1  ? blocksNeeded
+                           : BlockCount == 0 ? 1
+                                             : std::min<int64_t>(BlockCount, blocksNeeded);
     const int64_t readSize = BlockCount == 0 ? length : BlockSize;
     // Every block but the last may take one byte more than the read size.
     const int64_t loaded = std::min(length, blocks * (readSize + 1));
@@ -789,12 +791,13 @@ class TBlockList : public Base {
     }
   }
 
-  // The Part's quick sort over positions of Order, which holds block numbers: comparisons look at
+  // A quick sort over the positions of Order, which holds block numbers: comparisons look at
   // the blocks the positions hold, and an exchange swaps two positions.
   void QuickSort(std::vector<int32_t>& Order, int32_t L, int32_t R, bool Ascending) const
   {
     auto compare = [&](int32_t I, int32_t J) {
-      const int32_t c = CompareBlocks(Block(Order[static_cast<size_t>(I)]), Block(Order[static_cast<size_t>(J)]));
+      const int32_t c =
+          CompareBlocks(Block(Order[static_cast<size_t>(I)]), Block(Order[static_cast<size_t>(J)]));
       return Ascending ? c : -c;
     };
     int32_t i;

@@ -27,7 +27,10 @@ class TDataList : public TBlockList<TDataList, TPersistent, TDataBlock> {
   {
     InsertFileTagged(Index, FileName, std::string());
   }
-  virtual void PutFile(int32_t Index, const std::string& FileName) { PutFileTagged(Index, FileName, std::string()); }
+  virtual void PutFile(int32_t Index, const std::string& FileName)
+  {
+    PutFileTagged(Index, FileName, std::string());
+  }
 
  private:
   friend class TBlockList<TDataList, TPersistent, TDataBlock>;

@@ -67,7 +67,8 @@ std::string TInfoList::GetDump(int32_t Index) const
   uint32_t address = 0;
   std::string dump = Render(Index, [this](std::span<const TInfoBlock> B) { return BlocksToDump(B, 0); },
                             [&](const TInfoBlock& B) {
-                              if (FBlockOption && Index < Count()) address = static_cast<uint32_t>(GetOffset(Index));
+                              if (FBlockOption && Index < Count())
+                                address = static_cast<uint32_t>(GetOffset(Index));
                               return DataToDump(B, address);
                             });
   if (dump.empty()) return Format("%8.8X       ", address);
