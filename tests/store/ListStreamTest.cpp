@@ -79,6 +79,16 @@ class TFailingList : public TDataList {
   int FInserts = 0;
 };
 
+// A list whose image cannot be written whole.
+class TUnwritableList : public TDataList {
+ public:
+  void SaveToStream(TStream& Stream) const override
+  {
+    Stream.WriteBuffer("TDataList", 9);
+    throw EWriteError("Stream write error");
+  }
+};
+
 using ListFiles = TempFolder;
 
 }  // namespace
@@ -220,6 +230,15 @@ TEST_F(ListFiles, FilesAreSavedBesideAndLoaded)
   EXPECT_THROW(back.LoadFromFile(Path("missing")), EFOpenError);
   EXPECT_THROW(info.SaveToFile(Path("no/such")), EFCreateError);
   EXPECT_EQ(Blocks(back), (std::vector<std::string>{"AB", "C"}));
+}
+
+TEST_F(ListFiles, ASaveThatFailsLeavesTheOldFileWhole)
+{
+  Write(Path("list"), "the old file");
+  TUnwritableList list;
+  EXPECT_THROW(list.SaveToFile(Path("list")), EWriteError);
+  EXPECT_EQ(Read(Path("list")), "the old file");
+  EXPECT_EQ(Entries(), 1u);
 }
 
 TEST_F(ListFiles, FileAndStringFormsMakeBlocks)
