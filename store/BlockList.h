@@ -9,6 +9,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Classes.h"
@@ -56,6 +57,15 @@ std::string CrystalText(const uint8_t* Data, int32_t Size);
 // Binary mode: one character per byte, a full stop for each binary byte.
 std::string BinaryText(const uint8_t* Data, int32_t Size);
 
+// A block in a GetMem buffer of its own (a parse result), released with this holder.
+struct TOwnedBlock : TDataBlock {
+  explicit TOwnedBlock(TDataBlock B) : TDataBlock(B) {}
+  explicit TOwnedBlock(const uint8_t* P) : TDataBlock{P, 0} {}
+  TOwnedBlock(const TOwnedBlock&) = delete;
+  TOwnedBlock& operator=(const TOwnedBlock&) = delete;
+  ~TOwnedBlock() { FreeMem(Data); }
+};
+
 template <class Self, class Base, class Item>
 class TBlockList : public Base {
  public:
@@ -96,26 +106,7 @@ class TBlockList : public Base {
     return Count() - 1;
   }
 
-  virtual void Insert(int32_t Index, const Item& I)
-  {
-    if (Index < 0 || Index > Count()) RaiseRangeError(Index, 0, Count());
-    if (I.Size < 0) throw ERangeError(Format("Illegal data size %d", I.Size));
-    if (!FAllowOverlapping && IndexOf(I) != -1) return;
-    // I may point into this buffer (a block handed out by GetItem), which moves as it grows: such
-    // bytes are copied aside first.
-    std::vector<uint8_t> aside;
-    const uint8_t* src = I.Data;
-    if (I.Size > 0 && src >= FBuffer.data() && src < FBuffer.data() + FBuffer.size()) {
-      aside.assign(src, src + I.Size);
-      src = aside.data();
-    }
-    ReserveFor(I.Size);
-    self().ReserveTag(I);
-    Change();
-    InsertBytes(Index, src, I.Size);
-    self().InsertTag(Index, I);
-    Changed();
-  }
+  virtual void Insert(int32_t Index, const Item& I) { InsertItem(Index, I, !FAllowOverlapping); }
 
   virtual void Delete(int32_t Index)
   {
@@ -325,7 +316,537 @@ class TBlockList : public Base {
     return HasSpecialByte(b.Data, b.Size, FDataOption);
   }
 
+  // --- The list's own stream format, files and the forms that make blocks from strings, files
+  // and other lists.
+
+  // Writes the list's stream image: the name and a zero byte, Count, Size, the Count + 1 offsets
+  // (32-bit little-endian) and the blocks' bytes; a TInfoList then writes its tags as a TDataList.
+  virtual void SaveToStream(TStream& Stream) const
+  {
+    const std::string header = StreamHeader();
+    Stream.WriteBuffer(header.data(), static_cast<int32_t>(header.size()));
+    Stream.WriteBuffer(FBuffer.data(), Size());
+    self().SaveTags(Stream);
+  }
+
+  // Reads a stream image from the stream's position and takes it over when every part of it
+  // passes its checks; the result tells whether it did. A stream too short to be examined is not
+  // read and fires nothing; otherwise one pair of events fires, loaded or not, and a failed image
+  // leaves the list as it was.
+  virtual bool LoadFromStream(TStream& Stream)
+  {
+    const int64_t rest = Stream.Size() - Stream.Position();
+    if (rest < 22 + Self::TagPartMinimum) return false;
+    Change();
+    const bool loaded = ReadImage(Stream, rest);
+    // Equal blocks that came in are kept; the setting gives way to them.
+    if (!FAllowOverlapping && HasOverlapping()) FAllowOverlapping = true;
+    Changed();
+    return loaded;
+  }
+
+  virtual void SaveToFile(const std::string& FileName) const
+  {
+    TReplacingFileStream file(FileName);
+    SaveToStream(file);
+    file.Commit();
+  }
+
+  virtual bool LoadFromFile(const std::string& FileName)
+  {
+    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    return LoadFromStream(file);
+  }
+
+  // Writes the bytes of block Index, without its tag, as the whole content of the file.
+  virtual void SaveItemToFile(int32_t Index, const std::string& FileName) const
+  {
+    const TDataBlock b = Block(Index);
+    TReplacingFileStream file(FileName);
+    file.WriteBuffer(b.Data, b.Size);
+    file.Commit();
+  }
+
+  // The document: all blocks back to back.
+  virtual void SaveDataToStream(TStream& Stream) const { Stream.WriteBuffer(FBuffer.data(), Size()); }
+
+  virtual void SaveDataToFile(const std::string& FileName) const
+  {
+    TReplacingFileStream file(FileName);
+    SaveDataToStream(file);
+    file.Commit();
+  }
+
+  // Replaces the content by the stream cut into blocks of BlockSize bytes (1024..262144, a
+  // multiple of 1024): BlockCount -1 cuts the whole stream, 0 makes it one block, n (1..1024) makes
+  // at most n blocks. A cut never falls after a carriage return or a lead byte: such a block takes
+  // one byte more. A TInfoList tags block k with k in decimal. Other parameters do nothing; a
+  // stream whose blocks the list cannot hold raises the out-of-memory error before anything
+  // changes.
+  virtual void SplitLoadFromStream(TStream& Stream, int32_t BlockCount, int32_t BlockSize)
+  {
+    if (BlockCount < -1 || BlockCount > 1024 || BlockSize < 1024 || BlockSize > 262144 ||
+        BlockSize % 1024 != 0)
+      return;
+    Stream.SetPosition(0);
+    const int64_t length = Stream.Size();
+    const int64_t blocksNeeded = (length + BlockSize - 1) / BlockSize;
+    const int64_t blocks = BlockCount == -1  ? blocksNeeded
+                           : BlockCount == 0 ? 1
+                                             : std::min<int64_t>(BlockCount, blocksNeeded);
+    const int64_t readSize = BlockCount == 0 ? length : BlockSize;
+    // Every block but the last may take one byte more than the read size.
+    const int64_t loaded = std::min(length, blocks * (readSize + 1));
+    if (readSize + 4 > std::numeric_limits<int32_t>::max() || loaded > MaxSize) OutOfMemoryError();
+    Clear();
+    if (length == 0) return;
+    std::vector<uint8_t> work(static_cast<size_t>(readSize) + 4);
+    for (int64_t k = 0; k < blocks; ++k) {
+      std::fill(work.begin(), work.end(), 0);
+      int32_t m = Stream.Read(work.data(), static_cast<int32_t>(readSize));
+      if (k < blocks - 1 && m > 0) {
+        const uint8_t last = work[static_cast<size_t>(m) - 1];
+        if ((last == '\r' || CodePageByteType(work.data(), m - 1) == btLead) &&
+            Stream.Read(work.data() + m, 1) == 1)
+          ++m;
+      }
+      Add(self().MakeTagged(work.data(), m, std::to_string(k)));
+    }
+  }
+
+  virtual void SplitLoadFromFile(const std::string& FileName, int32_t BlockCount, int32_t BlockSize)
+  {
+    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    SplitLoadFromStream(file, BlockCount, BlockSize);
+  }
+
+  // Makes the list a copy of another list of its class: blocks, tags, AllowOverlapping and
+  // BinaryOperation. Any other source raises the conversion error. Assigning a list to itself
+  // leaves it as it is.
+  void Assign(const TPersistent& Source) override
+  {
+    WithNotifyOff([&] {
+      const auto* source = dynamic_cast<const Self*>(&Source);
+      if (!source) {
+        Base::Assign(Source);
+        return;
+      }
+      if (source == this) return;
+      // Everything is copied first, so that running out of memory changes nothing.
+      std::vector<uint8_t> buffer = source->FBuffer;
+      std::vector<int32_t> offsets = source->FOffsets;
+      typename Self::TTagPart tags;
+      self().CopyTags(*source, tags);
+      FBuffer.swap(buffer);
+      FOffsets.swap(offsets);
+      self().TakeTags(tags);
+      FAllowOverlapping = source->FAllowOverlapping;
+      FBinaryOperation = source->FBinaryOperation;
+      if (!FAllowOverlapping) RemoveOverlapping();
+    });
+  }
+
+  int32_t IndexOfStr(const std::string& S) const
+  {
+    const TOwnedBlock block = BlockFromStr(S);
+    return IndexOf(self().MakeTagged(block.Data, block.Size, std::string()));
+  }
+
+  // Adds every block of List with its tag; returns how many went in.
+  virtual int32_t AddList(const Self& List)
+  {
+    return WithNotifyOff([&] {
+      const int32_t before = Count();
+      const int32_t n = List.Count();
+      for (int32_t i = 0; i < n; ++i) Add(List.RawItem(i));
+      return Count() - before;
+    });
+  }
+
+  // Deletes every block equal to a block of List; returns how many went.
+  virtual int32_t RemoveList(const Self& List)
+  {
+    return WithNotifyOff([&] {
+      const int32_t before = Count();
+      const int32_t n = List.Count();
+      for (int32_t i = 0; i < n && Count() > 0 && i < List.Count(); ++i)
+        // List may be this list: its block is taken afresh after every deletion.
+        for (int32_t j = 0; j < Count();)
+          if (CompareBlocks(Block(j), List.Block(i)) == 0)
+            Delete(j);
+          else
+            ++j;
+      return before - Count();
+    });
+  }
+
+  virtual int32_t AddListFile(const std::string& FileName)
+  {
+    Self list;
+    list.LoadFromFile(FileName);
+    return AddList(list);
+  }
+
+  virtual int32_t RemoveListFile(const std::string& FileName)
+  {
+    Self list;
+    list.LoadFromFile(FileName);
+    return RemoveList(list);
+  }
+
+  // --- The display getters and setters.
+
+  // The text rendering of block Index, of the whole document (Count) or of the stream image (-1).
+  std::string GetText(int32_t Index) const
+  {
+    return Render(Index, [this](std::span<const Item> B) { return BlocksToText(B); },
+                  [this](const Item& B) { return DataToText(B); });
+  }
+
+  // Replaces block Index with the bytes that TextToData gives for S (escapes are decoded while
+  // BinaryOperation is on); the result tells whether S was read whole.
+  bool PutText(int32_t Index, const std::string& S)
+  {
+    return PutParsed(Index, [&](Item& Parsed) { return TextToData(S, Parsed); });
+  }
+
+  // The form for text as the text view showed block Index: decoded exactly when the block was
+  // shown escaped. A text with a malformed escape is not stored; the result tells whether S was.
+  bool PutText(int32_t Index, const std::string& S, bool Escaped)
+  {
+    CheckIndex(Index);
+    TDataBlock parsed;
+    if (Escaped) {
+      if (!UnescapeText(S, parsed)) {
+        FreeMem(parsed.Data);
+        return false;
+      }
+    } else {
+      parsed = CopyText(S);
+    }
+    const TOwnedBlock owned(parsed.Data);
+    Put(Index, self().MakeTagged(parsed.Data, parsed.Size, std::string()));
+    return true;
+  }
+
+  // True when block Index holds a binary byte; below 0 always, beyond the blocks for the whole
+  // document.
+  virtual bool IsBinaryData(int32_t Index) const
+  {
+    if (Index < 0) return true;
+    if (Index > Count() - 1) return HasBinaryByte(FBuffer.data(), Size());
+    const TDataBlock b = Block(Index);
+    return HasBinaryByte(b.Data, b.Size);
+  }
+
+  // --- Reordering. Moves keep every block whatever AllowOverlapping says, and tags go with their
+  // blocks.
+
+  virtual void Move(int32_t CurIndex, int32_t NewIndex)
+  {
+    if (NewIndex == CurIndex) return;
+    const Item item = RawItem(CurIndex);
+    if (NewIndex > CurIndex) {
+      InsertItem(NewIndex + 1, item);
+      Delete(CurIndex);
+    } else {
+      InsertItem(NewIndex, item);
+      Delete(CurIndex + 1);
+    }
+  }
+
+  virtual void Exchange(int32_t Index1, int32_t Index2)
+  {
+    if (Index1 == Index2) return;
+    Move(Index1, Index2);
+    if (Index1 < Index2 - 1)
+      Move(Index2 - 1, Index1);
+    else if (Index1 > Index2 + 1)
+      Move(Index2 + 1, Index1);
+  }
+
+  // Sorts the blocks by CompareBlocks with a quick sort whose comparisons and exchanges run on a
+  // list of block numbers; the buffer is rebuilt once in the order they give.
+  virtual void Sort(bool Ascending)
+  {
+    WithNotifyOff([&] {
+      if (Count() < 2) return;
+      std::vector<int32_t> order(static_cast<size_t>(Count()));
+      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+      QuickSort(order, 0, Count() - 1, Ascending);
+      Rebuild(order);
+      self().PermuteTags(order);
+    });
+  }
+
  protected:
+  // The most bytes a list holds: its buffer adds two zero bytes, and sizes are 32-bit.
+  static constexpr int64_t MaxSize = std::numeric_limits<int32_t>::max() - 2;
+
+  // Inserts I as block Index; only a list that refuses equal blocks passes CheckDuplicate.
+  void InsertItem(int32_t Index, const Item& I, bool CheckDuplicate = false)
+  {
+    if (Index < 0 || Index > Count()) RaiseRangeError(Index, 0, Count());
+    if (I.Size < 0) throw ERangeError(Format("Illegal data size %d", I.Size));
+    if (CheckDuplicate && IndexOf(I) != -1) return;
+    // I may point into this buffer (a block handed out by GetItem), which moves as it grows: such
+    // bytes are copied aside first.
+    std::vector<uint8_t> aside;
+    const uint8_t* src = I.Data;
+    if (I.Size > 0 && src >= FBuffer.data() && src < FBuffer.data() + FBuffer.size()) {
+      aside.assign(src, src + I.Size);
+      src = aside.data();
+    }
+    ReserveFor(I.Size);
+    self().ReserveTag(I);
+    Change();
+    InsertBytes(Index, src, I.Size);
+    self().InsertTag(Index, I);
+    Changed();
+  }
+
+  // Replaces block Index with what Parse hands out (a parser's buffer, released here); returns
+  // Parse's result.
+  template <class F>
+  bool PutParsed(int32_t Index, F Parse)
+  {
+    CheckIndex(Index);
+    Item parsed;
+    const bool complete = Parse(parsed);
+    const TOwnedBlock owned(parsed.Data);
+    Put(Index, parsed);
+    return complete;
+  }
+
+  // Block Index with its tag as stored, for the operations that copy blocks within or between
+  // lists.
+  Item RawItem(int32_t Index) const
+  {
+    CheckIndex(Index);
+    return self().MakeRawItem(Index);
+  }
+
+  // Block Index, or the whole document for Count, without its tag.
+  Item ItemAt(int32_t Index) const
+  {
+    const TDataBlock b = Index == Count() ? TDataBlock{FBuffer.data(), Size()} : Block(Index);
+    return self().MakeTagged(b.Data, b.Size, std::string());
+  }
+
+  // The stream image as the pieces that SaveToStream writes: name, Count, Size, offsets, the
+  // blocks' bytes and, in a TInfoList, the tag list's own image.
+  struct TStreamImage {
+    std::string Header, Tags;
+    std::vector<Item> Pieces;
+  };
+  TStreamImage StreamImage() const
+  {
+    TStreamImage image;
+    image.Header = StreamHeader();
+    const bool tags = self().TagImage(image.Tags);
+    const auto* h = Bytes(image.Header);
+    const int32_t sizes[] = {10, 4, 4, static_cast<int32_t>(image.Header.size()) - 18};
+    for (int32_t size : sizes) {
+      image.Pieces.push_back(self().MakeTagged(h, size, std::string()));
+      h += size;
+    }
+    image.Pieces.push_back(self().MakeTagged(FBuffer.data(), Size(), std::string()));
+    if (tags)
+      image.Pieces.push_back(
+          self().MakeTagged(Bytes(image.Tags), static_cast<int32_t>(image.Tags.size()), std::string()));
+    return image;
+  }
+
+  // A getter over -1 (the stream image), 0..Count - 1 (a block) and Count (the whole document).
+  template <class BlocksForm, class SingleForm>
+  std::string Render(int32_t Index, BlocksForm Blocks, SingleForm Single) const
+  {
+    if (Index < -1 || Index > Count()) RaiseRangeError(Index, -1, Count());
+    if (Index == -1) {
+      const TStreamImage image = StreamImage();
+      return Blocks(std::span<const Item>(image.Pieces));
+    }
+    return Single(ItemAt(Index));
+  }
+
+  // The block made from a string: decoded from escaped text while BinaryOperation is on.
+  TOwnedBlock BlockFromStr(const std::string& S) const
+  {
+    if (!FBinaryOperation) return TOwnedBlock(CopyText(S));
+    Item parsed;
+    TextToData(S, parsed);
+    return TOwnedBlock({parsed.Data, parsed.Size});
+  }
+
+  void InsertStrTagged(int32_t Index, const std::string& S, const std::string& Tag)
+  {
+    const TOwnedBlock b = BlockFromStr(S);
+    Insert(Index, self().MakeTagged(b.Data, b.Size, Tag));
+  }
+
+  // A whole file's bytes; a file the list could not hold raises the out-of-memory error.
+  static std::vector<uint8_t> ReadWholeFile(const std::string& FileName)
+  {
+    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    const int64_t size = file.Size();
+    if (size > MaxSize) OutOfMemoryError();
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    file.ReadBuffer(bytes.data(), static_cast<int32_t>(size));
+    return bytes;
+  }
+
+  void InsertFileTagged(int32_t Index, const std::string& FileName, const std::string& Tag)
+  {
+    const std::vector<uint8_t> bytes = ReadWholeFile(FileName);
+    Insert(Index, self().MakeTagged(bytes.data(), static_cast<int32_t>(bytes.size()), Tag));
+  }
+
+  void PutFileTagged(int32_t Index, const std::string& FileName, const std::string& Tag)
+  {
+    const std::vector<uint8_t> bytes = ReadWholeFile(FileName);
+    Put(Index, self().MakeTagged(bytes.data(), static_cast<int32_t>(bytes.size()), Tag));
+  }
+
+  // The name and its zero byte, Count, Size and the offsets as the stream format has them.
+  std::string StreamHeader() const
+  {
+    std::string header(Self::StreamName, 10);
+    header.reserve(18 + 4 * FOffsets.size());
+    AppendInt32(header, Count());
+    AppendInt32(header, Size());
+    for (int32_t offset : FOffsets) AppendInt32(header, offset);
+    return header;
+  }
+
+  static void AppendInt32(std::string& S, int32_t Value)
+  {
+    const auto v = static_cast<uint32_t>(Value);
+    for (int shift = 0; shift < 32; shift += 8) S += static_cast<char>((v >> shift) & 0xFF);
+  }
+
+  static int32_t Int32At(const uint8_t* P)
+  {
+    return static_cast<int32_t>(static_cast<uint32_t>(P[0]) | static_cast<uint32_t>(P[1]) << 8 |
+                                static_cast<uint32_t>(P[2]) << 16 | static_cast<uint32_t>(P[3]) << 24);
+  }
+
+  // Reads a stream image whose Rest bytes are left in the stream, and takes it over only when its
+  // name, sizes, offsets and tags all pass.
+  bool ReadImage(TStream& Stream, int64_t Rest)
+  {
+    char name[10];
+    Stream.ReadBuffer(name, 10);
+    if (std::memcmp(name, Self::StreamName, 10) != 0) return false;
+    uint8_t counts[8];
+    Stream.ReadBuffer(counts, 8);
+    const int32_t count = Int32At(counts), size = Int32At(counts + 4);
+    if (count < 0 || size < 0 ||
+        Rest - 18 < 4 * (static_cast<int64_t>(count) + 1) + size + Self::TagPartMinimum)
+      return false;
+    std::vector<int32_t> offsets(static_cast<size_t>(count) + 1);
+    std::vector<uint8_t> chunk;
+    for (size_t done = 0; done < offsets.size();) {
+      const size_t n = std::min<size_t>(offsets.size() - done, 1 << 16);
+      chunk.resize(4 * n);
+      Stream.ReadBuffer(chunk.data(), static_cast<int32_t>(chunk.size()));
+      for (size_t i = 0; i < n; ++i) offsets[done + i] = Int32At(chunk.data() + 4 * i);
+      done += n;
+    }
+    if (offsets.front() != 0 || offsets.back() != size || !std::is_sorted(offsets.begin(), offsets.end()))
+      return false;
+    std::vector<uint8_t> buffer(static_cast<size_t>(size) + 2, 0);
+    Stream.ReadBuffer(buffer.data(), size);
+    typename Self::TTagPart tags;
+    if (!self().ReadTags(Stream, count, tags)) return false;
+    FBuffer.swap(buffer);
+    FOffsets.swap(offsets);
+    self().TakeTags(tags);
+    return true;
+  }
+
+  // Runs Work inside one pair of events with the notify flag off, and switches the flag on
+  // afterwards, also when Work raises.
+  template <class F>
+  auto WithNotifyOff(F Work) -> decltype(Work())
+  {
+    Change();
+    FNotify = false;
+    struct TOn {
+      bool& Flag;
+      ~TOn() { Flag = true; }
+    };
+    if constexpr (std::is_void_v<decltype(Work())>) {
+      {
+        TOn on{FNotify};
+        Work();
+      }
+      Changed();
+    } else {
+      auto result = [&] {
+        TOn on{FNotify};
+        return Work();
+      }();
+      Changed();
+      return result;
+    }
+  }
+
+  // A quick sort over the positions of Order, which holds block numbers: comparisons look at
+  // the blocks the positions hold, and an exchange swaps two positions.
+  void QuickSort(std::vector<int32_t>& Order, int32_t L, int32_t R, bool Ascending) const
+  {
+    auto compare = [&](int32_t I, int32_t J) {
+      const int32_t c =
+          CompareBlocks(Block(Order[static_cast<size_t>(I)]), Block(Order[static_cast<size_t>(J)]));
+      return Ascending ? c : -c;
+    };
+    int32_t i;
+    do {
+      i = L;
+      int32_t j = R;
+      int32_t p = static_cast<int32_t>((static_cast<uint32_t>(L) + static_cast<uint32_t>(R)) >> 1);
+      do {
+        while (compare(i, p) < 0) ++i;
+        while (compare(j, p) > 0) --j;
+        if (i <= j) {
+          std::swap(Order[static_cast<size_t>(i)], Order[static_cast<size_t>(j)]);
+          if (p == i)
+            p = j;
+          else if (p == j)
+            p = i;
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (L < j) QuickSort(Order, L, j, Ascending);
+      L = i;
+    } while (i < R);
+  }
+
+  // Puts the blocks in the order of Order (block numbers), building the buffer once.
+  void Rebuild(const std::vector<int32_t>& Order)
+  {
+    std::vector<uint8_t> buffer;
+    buffer.reserve(FBuffer.size());
+    std::vector<int32_t> offsets;
+    offsets.reserve(FOffsets.size());
+    offsets.push_back(0);
+    for (int32_t k : Order) {
+      const TDataBlock b = Block(k);
+      buffer.insert(buffer.end(), b.Data, b.Data + b.Size);
+      offsets.push_back(static_cast<int32_t>(buffer.size()));
+    }
+    buffer.resize(buffer.size() + 2, 0);
+    FBuffer.swap(buffer);
+    FOffsets.swap(offsets);
+  }
+
+  void SwapContent(TBlockList& Other)
+  {
+    FBuffer.swap(Other.FBuffer);
+    FOffsets.swap(Other.FOffsets);
+  }
+
   virtual void Change()
   {
     if (OnChange && FNotify) OnChange(this);
@@ -390,8 +911,7 @@ class TBlockList : public Base {
   // either completes or leaves the list as it was. The list never grows past what 32-bit sizes hold.
   void ReserveFor(int32_t N)
   {
-    constexpr int64_t limit = std::numeric_limits<int32_t>::max() - 2;
-    if (static_cast<int64_t>(Size()) + N > limit || Count() >= std::numeric_limits<int32_t>::max() - 1)
+    if (static_cast<int64_t>(Size()) + N > MaxSize || Count() >= std::numeric_limits<int32_t>::max() - 1)
       OutOfMemoryError();
     Grow(FBuffer, static_cast<size_t>(Size()) + static_cast<size_t>(N) + 2);
     Grow(FOffsets, FOffsets.size() + 1);

@@ -74,22 +74,25 @@ class TByteScanner {
   int32_t Index() const { return FIndex; }
 
   // Classifies the current position and moves to the next one. Must not be called at the end.
-  TByteClass Next() { return FIndex + 1 < FSize ? NextBeforeLast() : Step(false); }
-
+  TByteClass Next() { return ClassOf(NextStep()); }
   // Next for a position before the last one.
-  TByteClass NextBeforeLast() { return Step(IsTrailChar(FData[FIndex + 1])); }
+  TByteClass NextBeforeLast() { return ClassOf(NextStepBeforeLast()); }
+
+  // The same as Next, giving the index of the position's entry in the scanner's table
+  // (detail::ScanSteps), for tables of their own that are indexed the same way.
+  unsigned NextStep() { return FIndex + 1 < FSize ? NextStepBeforeLast() : Step(false); }
+  unsigned NextStepBeforeLast() { return Step(IsTrailChar(FData[FIndex + 1])); }
+  TByteClass ClassOf(unsigned StepIndex) const { return FSteps[StepIndex].Class; }
 
  private:
-  TByteClass Step(bool NextTrail)
+  unsigned Step(bool NextTrail)
   {
-    const int32_t i = FIndex++;
-    const bool nextTrail = NextTrail;
-    const unsigned low = (static_cast<unsigned>(FData[i]) << 1) | nextTrail;
-    const TByteClass c = FSteps[(static_cast<unsigned>(FState) << 9) | low].Class;
+    const unsigned low = (static_cast<unsigned>(FData[FIndex++]) << 1) | NextTrail;
+    const unsigned step = (static_cast<unsigned>(FState) << 9) | low;
     // The next state is the state-0 step's state with the flags of the current state cleared, so
     // the pass does not wait for each lookup before the next one.
     FState = static_cast<uint8_t>(FSteps[low].State & ~FState);
-    return c;
+    return step;
   }
 
   const uint8_t* FData;

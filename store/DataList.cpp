@@ -27,12 +27,22 @@ constexpr std::array<int8_t, 256> HexValues = [] {
   return values;
 }();
 
-// The character column's form of a byte outside a pair: a full stop for a control byte.
-constexpr std::array<uint8_t, 256> DumpChars = [] {
-  std::array<uint8_t, 256> chars{};
-  for (size_t b = 0; b < 256; ++b) chars[b] = b < 0x20 ? '.' : static_cast<uint8_t>(b);
-  return chars;
-}();
+// The dump's character column for every step of the byte scanner (see TByteScanner::NextStep):
+// the byte itself, or a full stop for a control or binary byte.
+const uint8_t* DumpShownChars()
+{
+  static std::array<uint8_t, 4 * 256 * 2> shown;
+  static uint32_t builtFor = LeadBytesGeneration() + 1;
+  if (builtFor != LeadBytesGeneration()) {
+    const detail::TScanStep* steps = detail::ScanSteps();
+    for (size_t step = 0; step < shown.size(); ++step) {
+      const auto b = static_cast<uint8_t>(step >> 1);
+      shown[step] = IsBinary(steps[step].Class) || b < 0x20 ? '.' : b;
+    }
+    builtFor = LeadBytesGeneration();
+  }
+  return shown.data();
+}
 
 inline int HexValue(char C) { return HexValues[static_cast<uint8_t>(C)]; }
 
@@ -258,6 +268,7 @@ std::string DumpText(const uint8_t* Data, int32_t Size, uint32_t Address)
   char* line = dump.data();
   uint32_t address = Address - start;  // wraps as the printed 32-bit address does
   int column = static_cast<int>(start) + 1;
+  const uint8_t* const shown = DumpShownChars();
   TByteScanner scan(Data, Size);
   while (!scan.AtEnd()) {
     for (int shift = 24, at = 0; shift >= 0; shift -= 8, at += 2)
@@ -265,32 +276,32 @@ std::string DumpText(const uint8_t* Data, int32_t Size, uint32_t Address)
     line[76] = '\r';
     line[77] = '\n';
     const int firstColumn = column;
-    TByteClass c = 0, first = 0;
+    unsigned step = 0, first = 0;
     // Writes byte column k of this line.
-    auto put = [&](int k, TByteClass Class) {
+    auto put = [&](int k, unsigned Step) {
       const uint8_t b = Data[scan.Index() - 1];
-      c = Class;
+      step = Step;
       std::memcpy(line + 3 * k + 7, HexPairs[b].data(), 2);
-      // A full stop for a binary byte, without a branch: random bytes defeat one.
-      const auto dot = static_cast<uint8_t>(-static_cast<int>(IsBinary(c)));
-      line[58 + k] = static_cast<char>((DumpChars[b] & ~dot) | ('.' & dot));
+      line[58 + k] = static_cast<char>(shown[Step]);
     };
     if (column == 1 && Size - scan.Index() > 16) {
       // A whole line with bytes after it: the common case, without end tests.
-      put(1, scan.NextBeforeLast());
-      first = c;
-      for (column = 2; column <= 16; ++column) put(column, scan.NextBeforeLast());
+      put(1, scan.NextStepBeforeLast());
+      first = step;
+#pragma GCC unroll 15
+      for (column = 2; column <= 16; ++column) put(column, scan.NextStepBeforeLast());
     } else {
       for (; column <= 16 && !scan.AtEnd(); ++column) {
-        put(column, scan.Next());
-        if (column == firstColumn) first = c;
+        put(column, scan.NextStep());
+        if (column == firstColumn) first = step;
       }
     }
     if (firstColumn <= 9 && column > 9) line[33] = '-';
     // A character that starts in the last column stands whole on this line, and the next line
     // shows a space for its second byte.
-    if (column == 17 && ByteType(c) == btLead) line[75] = static_cast<char>(Data[scan.Index()]);
-    if (firstColumn == 1 && ByteType(first) == btTrail) line[59] = ' ';
+    if (column == 17 && ByteType(scan.ClassOf(step)) == btLead)
+      line[75] = static_cast<char>(Data[scan.Index()]);
+    if (firstColumn == 1 && ByteType(scan.ClassOf(first)) == btTrail) line[59] = ' ';
     column = 1;
     line += DumpLineLength;
     address += 16;

@@ -1,8 +1,11 @@
 // Component-model bases: objects, persistent objects, components and notify events.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TObject {
  public:
@@ -35,4 +38,99 @@ class TComponent : public TPersistent {
   TComponent* FOwner;
   std::string FName;
   int FTag = 0;
+};
+
+// Streams of bytes with a position. Sizes and positions are 64-bit; a single read or write moves
+// at most what a 32-bit count holds.
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream : public TObject {
+ public:
+  // Read and Write move up to Count bytes and return how many they moved; they raise EReadError or
+  // EWriteError when the system reports an error.
+  virtual int32_t Read(void* Buffer, int32_t Count) = 0;
+  virtual int32_t Write(const void* Buffer, int32_t Count) = 0;
+  virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
+
+  int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+  void SetPosition(int64_t Value) { Seek(Value, TSeekOrigin::soBeginning); }
+  int64_t Size();
+
+  // Read or write exactly Count bytes, else raise EReadError "Stream read error" or EWriteError
+  // "Stream write error".
+  void ReadBuffer(void* Buffer, int32_t Count);
+  void WriteBuffer(const void* Buffer, int32_t Count);
+};
+
+// A stream over a growing block of memory.
+class TMemoryStream : public TStream {
+ public:
+  int32_t Read(void* Buffer, int32_t Count) override;
+  int32_t Write(const void* Buffer, int32_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+
+  const uint8_t* Memory() const { return FData.data(); }
+  void SetSize(int64_t Value);
+  void Clear();
+
+ private:
+  std::vector<uint8_t> FData;
+  int64_t FPosition = 0;
+};
+
+// File open modes: one access mode, optionally with a share mode. POSIX files have no share modes
+// that other programs must respect, so the share modes are taken and not enforced.
+enum : uint32_t {
+  fmOpenRead = 0x0000,
+  fmOpenWrite = 0x0001,
+  fmOpenReadWrite = 0x0002,
+  fmShareDenyWrite = 0x0020,
+  fmCreate = 0xFF00,  // creates the file, or empties an existing one
+};
+
+// A stream over a file. Writes that the system takes only in part raise EWriteError.
+class TFileStream : public TStream {
+ public:
+  // Raises EFOpenError, or EFCreateError with fmCreate, when the file cannot be opened.
+  TFileStream(const std::string& FileName, uint32_t Mode);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  int32_t Read(void* Buffer, int32_t Count) override;
+  int32_t Write(const void* Buffer, int32_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+
+  // Closes the file, raising EWriteError when the system reports that written bytes did not
+  // reach it. The destructor closes a file that is still open without a report.
+  void Close();
+  const std::string& FileName() const { return FFileName; }
+
+ protected:
+  TFileStream(const std::string& FileName, int Handle) : FFileName(FileName), FHandle(Handle) {}
+  int Handle() const { return FHandle; }
+
+ private:
+  std::string FFileName;
+  int FHandle = -1;
+};
+
+// A file written in place of FileName: the bytes go to a new file beside it, and Commit puts that
+// file in place of FileName in one step, with FileName's permission bits. Until then FileName is
+// untouched, and a stream destroyed without Commit removes its new file.
+class TReplacingFileStream : public TFileStream {
+ public:
+  // Raises EFCreateError when FileName exists and may not be written, or when the new file cannot
+  // be made.
+  explicit TReplacingFileStream(const std::string& FileName);
+  ~TReplacingFileStream() override;
+
+  // Raises EWriteError when the bytes cannot be made durable, EFCreateError when the new file
+  // cannot be put in place; FileName is then as it was.
+  void Commit();
+
+ private:
+  TReplacingFileStream(const std::string& FileName, std::pair<std::string, int> Created);
+  std::string FTempName;
+  bool FCommitted = false;
 };

@@ -3,82 +3,9 @@
 #include <limits>
 #include <vector>
 
-#include "TestBytes.h"
-#include "store/InfoList.h"
+#include "ListHelpers.h"
 
 namespace {
-
-template <class L>
-struct ItemOf;
-template <>
-struct ItemOf<TDataList> {
-  using Type = TDataBlock;
-};
-template <>
-struct ItemOf<TInfoList> {
-  using Type = TInfoBlock;
-};
-
-template <class L>
-typename ItemOf<L>::Type Item(const std::string& S)
-{
-  typename ItemOf<L>::Type item;
-  item.Data = U(S);
-  item.Size = N(S);
-  return item;
-}
-
-// Records the events of a list with what the list held when each fired.
-struct EventLog {
-  std::vector<std::string> Events;
-  template <class L>
-  void Watch(L& List)
-  {
-    List.OnChange = [this, &List](TObject* Sender) {
-      EXPECT_EQ(Sender, static_cast<TObject*>(&List));
-      Events.push_back("change " + std::to_string(List.Count()));
-    };
-    List.OnChanged = [this, &List](TObject*) { Events.push_back("changed " + std::to_string(List.Count())); };
-  }
-};
-
-template <class L>
-std::string BlockText(const L& List, int32_t Index)
-{
-  auto item = List.GetItem(Index);
-  return std::string(reinterpret_cast<const char*>(item.Data), static_cast<size_t>(item.Size));
-}
-
-template <class L>
-std::vector<std::string> Blocks(const L& List)
-{
-  std::vector<std::string> out;
-  for (int32_t i = 0; i < List.Count(); ++i) out.push_back(BlockText(List, i));
-  return out;
-}
-
-// The list's invariants: offsets from 0 to Size, never decreasing, and a buffer that ends in two
-// zero bytes right after Size bytes.
-template <class L>
-void ExpectConsistent(const L& List)
-{
-  EXPECT_EQ(List.GetOffset(0), 0);
-  EXPECT_EQ(List.GetOffset(List.Count()), List.Size());
-  for (int32_t i = 0; i < List.Count(); ++i) EXPECT_LE(List.GetOffset(i), List.GetOffset(i + 1));
-  EXPECT_EQ(List.Data()[List.Size()], 0);
-  EXPECT_EQ(List.Data()[List.Size() + 1], 0);
-}
-
-template <class L>
-std::string RangeMessage(const std::function<void()>& Action)
-{
-  try {
-    Action();
-  } catch (const ERangeError& e) {
-    return e.Message();
-  }
-  return "no error";
-}
 
 template <class L>
 class BlockList : public ::testing::Test {};
@@ -98,7 +25,7 @@ TYPED_TEST(BlockList, NewListIsEmptyWithTwoZeroBytes)
   EXPECT_TRUE(list.AllowOverlapping());
   EXPECT_FALSE(list.BinaryOperation());
   EXPECT_FALSE(list.DataOption());
-  EXPECT_EQ(RangeMessage<TypeParam>([&] { list.GetItem(0); }), "0 is not within the valid range of 0..-1");
+  EXPECT_EQ(RangeMessage([&] { list.GetItem(0); }), "0 is not within the valid range of 0..-1");
 }
 
 TYPED_TEST(BlockList, InsertAddDeleteKeepBytesAndOffsets)
@@ -114,9 +41,9 @@ TYPED_TEST(BlockList, InsertAddDeleteKeepBytesAndOffsets)
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(list.Data()), 8), std::string("abcdef\0\0", 8));
   ExpectConsistent(list);
 
-  EXPECT_EQ(RangeMessage<TypeParam>([&] { list.Insert(5, Item<TypeParam>(a)); }),
+  EXPECT_EQ(RangeMessage([&] { list.Insert(5, Item<TypeParam>(a)); }),
             "5 is not within the valid range of 0..4");
-  EXPECT_EQ(RangeMessage<TypeParam>([&] { list.Insert(-1, Item<TypeParam>(a)); }),
+  EXPECT_EQ(RangeMessage([&] { list.Insert(-1, Item<TypeParam>(a)); }),
             "-1 is not within the valid range of 0..4");
 
   list.Delete(0);
@@ -124,8 +51,8 @@ TYPED_TEST(BlockList, InsertAddDeleteKeepBytesAndOffsets)
   EXPECT_EQ(Blocks(list), (std::vector<std::string>{"", "de"}));
   EXPECT_EQ(list.Size(), 2);
   ExpectConsistent(list);
-  EXPECT_EQ(RangeMessage<TypeParam>([&] { list.Delete(2); }), "2 is not within the valid range of 0..1");
-  EXPECT_EQ(RangeMessage<TypeParam>([&] { list.GetOffset(3); }), "3 is not within the valid range of 0..2");
+  EXPECT_EQ(RangeMessage([&] { list.Delete(2); }), "2 is not within the valid range of 0..1");
+  EXPECT_EQ(RangeMessage([&] { list.GetOffset(3); }), "3 is not within the valid range of 0..2");
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   ExpectConsistent(list);
@@ -244,7 +171,7 @@ TYPED_TEST(BlockList, GetCopyHandsOutAnOwnedCopyWithTwoZeroBytes)
 {
   TypeParam list;
   list.Add(Item<TypeParam>("hello"));
-  typename ItemOf<TypeParam>::Type copy;
+  typename TypeParam::ItemType copy;
   list.GetCopy(0, copy);
   ASSERT_NE(copy.Data, list.Data());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy.Data), 7), std::string("hello\0\0", 7));
@@ -264,11 +191,11 @@ TYPED_TEST(BlockList, SetOffsetKeepsOffsetsAscending)
   EXPECT_EQ(BlockText(list, 1), "bcde");
   list.SetOffset(1, 5);
   EXPECT_EQ(BlockText(list, 1), "");
-  EXPECT_EQ(RangeMessage<TypeParam>([&] { list.SetOffset(4, 0); }), "4 is not within the valid range of 0..3");
-  EXPECT_EQ(RangeMessage<TypeParam>([&] { list.SetOffset(1, 7); }), "7 is not within the valid range of 0..6");
-  EXPECT_EQ(RangeMessage<TypeParam>([&] { list.SetOffset(2, 4); }), "4 is not within the valid range of 5..6");
-  EXPECT_EQ(RangeMessage<TypeParam>([&] { list.SetOffset(0, 1); }), "1 is not within the valid range of 0..0");
-  EXPECT_EQ(RangeMessage<TypeParam>([&] { list.SetOffset(3, 5); }), "5 is not within the valid range of 6..6");
+  EXPECT_EQ(RangeMessage([&] { list.SetOffset(4, 0); }), "4 is not within the valid range of 0..3");
+  EXPECT_EQ(RangeMessage([&] { list.SetOffset(1, 7); }), "7 is not within the valid range of 0..6");
+  EXPECT_EQ(RangeMessage([&] { list.SetOffset(2, 4); }), "4 is not within the valid range of 5..6");
+  EXPECT_EQ(RangeMessage([&] { list.SetOffset(0, 1); }), "1 is not within the valid range of 0..0");
+  EXPECT_EQ(RangeMessage([&] { list.SetOffset(3, 5); }), "5 is not within the valid range of 6..6");
   ExpectConsistent(list);
 }
 
@@ -279,7 +206,7 @@ TYPED_TEST(BlockList, RefusesToGrowPastThirtyTwoBitSizes)
   EventLog log;
   log.Watch(list);
   const std::string small = "x";
-  typename ItemOf<TypeParam>::Type huge = Item<TypeParam>(small);
+  typename TypeParam::ItemType huge = Item<TypeParam>(small);
   huge.Size = std::numeric_limits<int32_t>::max() - 5;  // never read: refused before anything happens
   EXPECT_THROW(list.Add(huge), std::bad_alloc);
   EXPECT_THROW(list.Insert(0, huge), std::bad_alloc);
@@ -341,7 +268,7 @@ TEST(InfoList, PutOfEqualDataWithoutOverlappingChangesOnlyTheTag)
   list.SetTag(1, "t");
   EXPECT_EQ(list.GetItem(1).Tag, "t");
   EXPECT_TRUE(log.Events.empty());
-  EXPECT_EQ(RangeMessage<TInfoList>([&] { list.SetTag(2, "x"); }), "2 is not within the valid range of 0..1");
+  EXPECT_EQ(RangeMessage([&] { list.SetTag(2, "x"); }), "2 is not within the valid range of 0..1");
 }
 
 TEST(InfoList, IsSpecialDataFollowsDataOption)
@@ -353,5 +280,5 @@ TEST(InfoList, IsSpecialDataFollowsDataOption)
   EXPECT_TRUE(list.IsSpecialData(1));
   list.SetDataOption(true);
   EXPECT_TRUE(list.IsSpecialData(0));
-  EXPECT_EQ(RangeMessage<TInfoList>([&] { list.IsSpecialData(2); }), "2 is not within the valid range of 0..1");
+  EXPECT_EQ(RangeMessage([&] { list.IsSpecialData(2); }), "2 is not within the valid range of 0..1");
 }

@@ -4,19 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "TestBytes.h"
-#include "store/InfoList.h"
+#include "ListHelpers.h"
 
 namespace {
-
-template <class L>
-typename L::ItemType Item(const std::string& S)
-{
-  typename L::ItemType item{};
-  item.Data = U(S);
-  item.Size = N(S);
-  return item;
-}
 
 // A parse result as a string; the buffer is released.
 template <class B>
@@ -222,6 +212,16 @@ TYPED_TEST(Render, DumpLinesHoldAddressPairsAndCharacters)
   EXPECT_EQ(list.DataToDump(Item<TypeParam>(x), 0xFFFFFFFFu),
             Line("FFFFFFF0", std::string(45, ' ') + "78", std::string(15, ' ') + "x") + "\r\n" +
                 Line("00000000", "79", "y") + "\r\n");
+
+  // Without double-byte support a lead byte is a byte like any other, in every view.
+  const std::string kanji = Hex("82 A0 81");
+  SetDoubleByteSupport(false);
+  const std::string single = list.DataToDump(Item<TypeParam>(kanji), 0);
+  const std::string binary = list.DataToBinary(Item<TypeParam>(kanji));
+  SetDoubleByteSupport(true);
+  EXPECT_EQ(single, Line("00000000", "82 A0 81", Hex("82 2E 81")) + "\r\n");  // A0 stays undefined
+  EXPECT_EQ(binary, Hex("82 2E 81"));
+  EXPECT_EQ(list.DataToDump(Item<TypeParam>(kanji), 0), Line("00000000", "82 A0 81", Hex("82 A0 2E")) + "\r\n");
 
   // Several blocks make one dump over their joined bytes.
   const std::string a = "ab", b = "", c = "c";

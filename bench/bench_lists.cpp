@@ -1,0 +1,52 @@
+// Split loading a stream into 1 KiB blocks must be linear in its size, and sorting the blocks
+// n log n in their number.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "BenchData.h"
+#include "store/InfoList.h"
+
+namespace {
+
+void BM_SplitLoad(benchmark::State& State)
+{
+  const std::string bytes = ShiftJisText(static_cast<size_t>(State.range(0)) * 1024);
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  TInfoList list;
+  for (auto _ : State) {
+    list.SplitLoadFromStream(stream, -1, 1024);
+    benchmark::DoNotOptimize(list.Count());
+  }
+  State.SetComplexityN(State.range(0));
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * bytes.size()));
+}
+BENCHMARK(BM_SplitLoad)
+    ->RangeMultiplier(4)
+    ->Range(256, 16384)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_Sort(benchmark::State& State)
+{
+  const std::string bytes = RandomBytes(static_cast<size_t>(State.range(0)) * 1024);
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  TInfoList source, list;
+  source.SplitLoadFromStream(stream, -1, 1024);
+  for (auto _ : State) {
+    State.PauseTiming();
+    list.Assign(source);
+    State.ResumeTiming();
+    list.Sort(true);
+  }
+  State.SetComplexityN(State.range(0));
+}
+BENCHMARK(BM_Sort)
+    ->RangeMultiplier(4)
+    ->Range(256, 16384)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
+#include "tests/TempFolder.h"
+
+using Files = TempFolder;
+
+TEST(MemoryStream, ReadsWritesAndSeeks)
+{
+  TMemoryStream m;
+  m.WriteBuffer("abcdef", 6);
+  EXPECT_EQ(m.Size(), 6);
+  EXPECT_EQ(m.Position(), 6);
+  m.SetPosition(2);
+  char buffer[8] = {};
+  EXPECT_EQ(m.Read(buffer, 8), 4);
+  EXPECT_EQ(std::string(buffer, 4), "cdef");
+  EXPECT_EQ(m.Read(buffer, 8), 0);
+  m.SetPosition(4);
+  m.WriteBuffer("XYZ", 3);  // grows past the end
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Memory()), 7), "abcdXYZ");
+  m.SetPosition(1);
+  EXPECT_THROW(m.ReadBuffer(buffer, 7), EReadError);
+  EXPECT_THROW(m.Seek(-1, TSeekOrigin::soBeginning), EStreamError);
+  m.Clear();
+  EXPECT_EQ(m.Size(), 0);
+}
+
+TEST_F(Files, FileStreamsOpenCreateAndReportErrors)
+{
+  {
+    TFileStream f(Path("a"), fmCreate);
+    f.WriteBuffer("hello", 5);
+    f.Close();
+  }
+  TFileStream f(Path("a"), fmOpenRead | fmShareDenyWrite);
+  EXPECT_EQ(f.Size(), 5);
+  char buffer[5];
+  f.ReadBuffer(buffer, 5);
+  EXPECT_EQ(std::string(buffer, 5), "hello");
+  EXPECT_THROW(f.ReadBuffer(buffer, 1), EReadError);
+
+  try {
+    TFileStream missing(Path("missing"), fmOpenRead);
+    FAIL();
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), "Cannot open file \"" + Path("missing") + "\". No such file or directory");
+  }
+  EXPECT_THROW(TFileStream(Dir, fmOpenRead), EFOpenError);  // a folder is no file
+  EXPECT_THROW(TFileStream(Path("no/such"), fmCreate), EFCreateError);
+}
+
+TEST(FileStream, AWriteTheSystemRefusesRaisesTheWriteError)
+{
+  TFileStream full("/dev/full", fmOpenWrite);
+  EXPECT_THROW(full.WriteBuffer("x", 1), EWriteError);
+}
+
+TEST_F(Files, ReplacingStreamReplacesOnlyOnCommitAndKeepsPermissionBits)
+{
+  Write(Path("doc"), "old bytes");
+  ASSERT_EQ(chmod(Path("doc").c_str(), 0640), 0);
+  {
+    TReplacingFileStream f(Path("doc"));
+    f.WriteBuffer("new", 3);
+    EXPECT_EQ(Read(Path("doc")), "old bytes");  // untouched until Commit
+  }
+  EXPECT_EQ(Read(Path("doc")), "old bytes");  // no Commit: the old file stays whole
+  EXPECT_EQ(Entries(), 1u);                   // and the new one is gone
+
+  {
+    TReplacingFileStream f(Path("doc"));
+    f.WriteBuffer("new", 3);
+    f.Commit();
+  }
+  EXPECT_EQ(Read(Path("doc")), "new");
+  struct stat st;
+  ASSERT_EQ(stat(Path("doc").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(), 1u);
+
+  // A new file gets the bits that creating it would give.
+  const mode_t mask = umask(022);
+  {
+    TReplacingFileStream f(Path("fresh"));
+    f.Commit();
+  }
+  umask(mask);
+  ASSERT_EQ(stat(Path("fresh").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+  EXPECT_THROW(TReplacingFileStream(Path("no/such")), EFCreateError);
+  EXPECT_THROW(TReplacingFileStream{Dir}, EFCreateError);
+}
+
+TEST_F(Files, ReplacingStreamRefusesAFileThatMayNotBeWritten)
+{
+  if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  Write(Path("locked"), "keep");
+  ASSERT_EQ(chmod(Path("locked").c_str(), 0444), 0);
+  EXPECT_THROW(TReplacingFileStream(Path("locked")), EFCreateError);
+  EXPECT_EQ(Read(Path("locked")), "keep");
+}
