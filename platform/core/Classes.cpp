@@ -49,15 +49,33 @@ int OpenFile(const std::string& FileName, uint32_t Mode)
   return fd;
 }
 
-// Makes the new file beside FileName that will take its place, with the permission bits that
-// FileName has, or that a newly created file would get.
-std::pair<std::string, int> CreateBeside(const std::string& FileName)
+// The file that saving to FileName replaces: the file a link names, so that the link itself stays.
+std::string ReplacedFile(const std::string& FileName)
 {
   struct stat st;
+  if (::lstat(FileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(FileName.c_str(), nullptr)) {
+      std::string target = real;
+      std::free(real);
+      return target;
+    }
+  }
+  return FileName;
+}
+
+}  // namespace
+
+// Makes the new file beside Target that will take its place, with the permission bits that Target
+// has, or that a newly created file would get.
+TReplacingFileStream::TCreated TReplacingFileStream::CreateBeside(const std::string& FileName)
+{
+  TCreated created{ReplacedFile(FileName), std::string(), -1};
+  const std::string& target = created.Target;
+  struct stat st;
   mode_t mode;
-  if (::stat(FileName.c_str(), &st) == 0) {
+  if (::stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) RaiseFileError(true, FileName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    if (::access(FileName.c_str(), W_OK) != 0) RaiseFileError(true, FileName, errno);
+    if (::access(target.c_str(), W_OK) != 0) RaiseFileError(true, FileName, errno);
     mode = st.st_mode & 07777;
   } else {
     if (errno != ENOENT) RaiseFileError(true, FileName, errno);
@@ -65,18 +83,19 @@ std::pair<std::string, int> CreateBeside(const std::string& FileName)
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  std::string temp = FileName + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) RaiseFileError(true, FileName, errno);
-  if (::fchmod(fd, mode) != 0) {
+  created.Temp = target + ".XXXXXX";
+  created.Handle = ::mkostemp(created.Temp.data(), O_CLOEXEC);
+  if (created.Handle < 0) RaiseFileError(true, FileName, errno);
+  if (::fchmod(created.Handle, mode) != 0) {
     const int error = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
+    ::close(created.Handle);
+    ::unlink(created.Temp.c_str());
     RaiseFileError(true, FileName, error);
   }
-  return {temp, fd};
+  return created;
 }
 
+namespace {
 }  // namespace
 
 int64_t TStream::Size()
@@ -200,8 +219,10 @@ TReplacingFileStream::TReplacingFileStream(const std::string& FileName)
 {
 }
 
-TReplacingFileStream::TReplacingFileStream(const std::string& FileName, std::pair<std::string, int> Created)
-    : TFileStream(FileName, Created.second), FTempName(std::move(Created.first))
+TReplacingFileStream::TReplacingFileStream(const std::string& FileName, TCreated Created)
+    : TFileStream(FileName, Created.Handle),
+      FTarget(std::move(Created.Target)),
+      FTempName(std::move(Created.Temp))
 {
 }
 
@@ -214,6 +235,6 @@ void TReplacingFileStream::Commit()
 {
   if (::fsync(Handle()) != 0) RaiseWriteError();
   Close();
-  if (::rename(FTempName.c_str(), FileName().c_str()) != 0) RaiseFileError(true, FileName(), errno);
+  if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) RaiseFileError(true, FileName(), errno);
   FCommitted = true;
 }

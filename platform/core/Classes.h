@@ -117,7 +117,8 @@ class TFileStream : public TStream {
 
 // A file written in place of FileName: the bytes go to a new file beside it, and Commit puts that
 // file in place of FileName in one step, with FileName's permission bits. Until then FileName is
-// untouched, and a stream destroyed without Commit removes its new file.
+// untouched, and a stream destroyed without Commit removes its new file. Where FileName is a link,
+// the file it names is replaced and the link stays.
 class TReplacingFileStream : public TFileStream {
  public:
   // Raises EFCreateError when FileName exists and may not be written, or when the new file cannot
@@ -130,7 +131,13 @@ class TReplacingFileStream : public TFileStream {
   void Commit();
 
  private:
-  TReplacingFileStream(const std::string& FileName, std::pair<std::string, int> Created);
+  struct TCreated {
+    std::string Target, Temp;
+    int Handle;
+  };
+  static TCreated CreateBeside(const std::string& FileName);
+  TReplacingFileStream(const std::string& FileName, TCreated Created);
+  std::string FTarget;
   std::string FTempName;
   bool FCommitted = false;
 };

@@ -15,8 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
+#include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -33,29 +35,6 @@ std::string FromQString(const QString& Path)
 std::string ErrorText(int Error)
 {
   return std::strerror(Error);
-}
-
-// Writes all of Bytes to Fd; False with errno set on failure.
-bool WriteAll(int Fd, const std::string& Bytes)
-{
-  const char* p = Bytes.data();
-  size_t left = Bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(Fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = EIO;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-mode_t NewFileMode()
-{
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -134,32 +113,11 @@ std::string ReadFileBytes(const std::string& Path)
 
 void WriteFileReplacing(const std::string& Path, const std::string& Bytes)
 {
-  // A link is replaced in the file it names, so that the link itself stays.
-  std::string target = Path;
-  struct stat st;
-  if (::lstat(Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(Path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode();
-  // A file that may not be written stays as it is, as it would when written in place.
-  if (exists && ::access(target.c_str(), W_OK) != 0)
-    throw EFCreateError(Format("Cannot create file \"%s\". %s", Path, ErrorText(errno)));
-
-  std::string temp = ExtractFilePath(target) + ".tandrel-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) throw EFCreateError(Format("Cannot create file \"%s\". %s", Path, ErrorText(errno)));
-  int error = 0;
-  if (::fchmod(fd, mode) != 0 || !WriteAll(fd, Bytes) || ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    throw EWriteError(Format("Cannot write file \"%s\". %s", Path, ErrorText(error)));
-  }
+  TReplacingFileStream file(Path);
+  if (Bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    throw EWriteError(Format("Cannot write file \"%s\". %s", Path, ErrorText(EFBIG)));
+  file.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+  file.Commit();
 }
 
 bool DeletePath(const std::string& Path)
