@@ -201,7 +201,9 @@ void TRichEdit::Edit(int Start, int Count, std::string_view Bytes, TStep Step)
     FUndo = {true, Step == stTyping, Start, removed, inserted, SelStart(), SelLength()};
   }
   FLayout.Replace(Start, Count, Bytes);
-  FAnchor = FCaret = Start + inserted;
+  // The bytes may join those around them into one character (a lone CR and LF, a lone lead byte
+  // and the byte after it).
+  FAnchor = FCaret = FLayout.CharStart(Start + inserted);
   FAtWrapEnd = false;
   FCaretX = -1;
   FModified = true;

@@ -93,6 +93,30 @@ TEST_F(TPane, PositionsNeverStandInsideACharacterOrBetweenCrAndLf)
   EXPECT_EQ(Edit.SelLength(), 1);
   Edit.SetSelLength(4);  // ends between CR and LF
   EXPECT_EQ(Edit.SelText(), "a" + A);
+
+  // An edit that joins the bytes around it into one character leaves the caret at its start.
+  struct Case {
+    std::string Text;
+    int Caret;
+    Qt::Key Key;
+    std::string Result;
+  };
+  const Case joins[] = {
+      {"\r" "x\n", 2, Qt::Key_Backspace, "\r\n"},   // a lone CR and a lone LF become CR LF
+      {"\r" "x\n", 1, Qt::Key_Delete, "\r\n"},
+      {"\x81\r\nA", 3, Qt::Key_Backspace, "\x81" "A"},  // a lone lead byte and A become a pair
+  };
+  for (const Case& c : joins) {
+    Edit.SetText(c.Text);
+    Edit.SetSelStart(c.Caret);
+    Key(c.Key);
+    EXPECT_EQ(Edit.Text(), c.Result);
+    EXPECT_EQ(Edit.SelStart(), 0) << c.Caret;
+  }
+  Edit.SetText("\nb");
+  Edit.SetSelText("a\r");  // bytes that end with CR, put before an LF
+  EXPECT_EQ(Edit.Text(), "a\r\nb");
+  EXPECT_EQ(Edit.SelStart(), 1);
 }
 
 TEST_F(TPane, TypingEnterBackspaceDeleteAndTabEachChangeTheTextOnce)
