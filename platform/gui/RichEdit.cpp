@@ -356,10 +356,11 @@ void TRichEdit::EnsureCaretVisible()
   updateMicroFocus();
 }
 
-void TRichEdit::scrollContentsBy(int, int)
+void TRichEdit::scrollContentsBy(int Dx, int Dy)
 {
-  FLayout.SetTopLine(verticalScrollBar()->value());
-  FLeftX = horizontalScrollBar()->value();
+  // Only the bar that moved: the other may not have been given its new value yet.
+  if (Dy) FLayout.SetTopLine(verticalScrollBar()->value());
+  if (Dx) FLeftX = horizontalScrollBar()->value();
   viewport()->update();
   updateMicroFocus();
 }

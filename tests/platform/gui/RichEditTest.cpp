@@ -363,6 +363,27 @@ TEST_F(TPane, LineQueriesAndTheCaretScrollRule)
   EXPECT_TRUE(Edit.SetTabStops(0));
 }
 
+// Without word wrap a caret move that scrolls down and sideways at once shows the caret.
+TEST_F(TPane, TheCaretComesIntoViewBothWays)
+{
+  Edit.SetWordWrap(false);
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += std::string(300, 'x') + "\r\n";
+  Edit.SetText(text + std::string(300, 'y'));
+  const QRect view = Edit.viewport()->rect();
+  auto caretShown = [&] {
+    const QWidget& w = Edit;
+    const QRect caret = w.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-Edit.viewport()->pos());
+    return view.contains(caret.topLeft());
+  };
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_GT(Edit.FirstVisibleLine(), 0);
+  EXPECT_TRUE(caretShown());
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(Edit.FirstVisibleLine(), 0);
+  EXPECT_TRUE(caretShown());
+}
+
 TEST_F(TPane, MaxLengthCutsInsertionsAtACharacterBoundary)
 {
   Edit.SetMaxLength(5);
