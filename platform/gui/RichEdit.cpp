@@ -181,7 +181,8 @@ void TRichEdit::PasteFromClipboard()
 
 // ---- editing
 
-void TRichEdit::Edit(int Start, int Count, std::string_view Bytes, TStep Step)
+void TRichEdit::Edit(int Start, int Count, std::string_view Bytes, TStep Step, bool Select, int SelectStart,
+                     int SelectLength)
 {
   const int room = FMaxLength - (FLayout.Length() - Count);
   if (static_cast<int>(Bytes.size()) > room) {
@@ -203,7 +204,8 @@ void TRichEdit::Edit(int Start, int Count, std::string_view Bytes, TStep Step)
   FLayout.Replace(Start, Count, Bytes);
   // The bytes may join those around them into one character (a lone CR and LF, a lone lead byte
   // and the byte after it).
-  FAnchor = FCaret = FLayout.CharStart(Start + inserted);
+  FAnchor = FLayout.CharStart(Select ? SelectStart : Start + inserted);
+  FCaret = FLayout.CharStart(Select ? SelectStart + SelectLength : Start + inserted);
   FAtWrapEnd = false;
   FCaretX = -1;
   FModified = true;
@@ -218,13 +220,8 @@ void TRichEdit::Undo()
 {
   if (!FUndo.Valid) return;
   const TUndoStep step = FUndo;
-  Edit(step.Start, step.InsertedLength, step.Removed, stUndo);
-  FTypingOpen = false;
   // The undo is itself the one step that can be undone next; the selection comes back as it was.
-  FAnchor = FLayout.CharStart(step.SelStart);
-  FCaret = FLayout.CharStart(step.SelStart + step.SelLength);
-  EnsureCaretVisible();
-  viewport()->update();
+  Edit(step.Start, step.InsertedLength, step.Removed, stUndo, true, step.SelStart, step.SelLength);
 }
 
 void TRichEdit::Type(const std::string& Bytes, bool Overwriting)

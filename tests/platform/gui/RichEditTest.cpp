@@ -256,8 +256,15 @@ TEST_F(TPane, OneLevelUndoTakesBackTypingAsOneStepAndRestoresTheSelection)
   Edit.SetSelLength(2);
   Type("z");
   EXPECT_EQ(Edit.Text(), "azd");
+  // The change event of the undo already sees the selection back.
+  std::pair<int, int> seen;
+  Edit.OnChange = [&](TObject*) {
+    ++Changes;
+    seen = {Edit.SelStart(), Edit.SelLength()};
+  };
   Edit.Undo();
   EXPECT_EQ(Edit.Text(), "abcd");
+  EXPECT_EQ(seen, std::make_pair(1, 2));
   EXPECT_EQ(Edit.SelStart(), 1);
   EXPECT_EQ(Edit.SelLength(), 2);
   // SelText, Backspace and Delete are one step each.
