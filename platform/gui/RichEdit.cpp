@@ -129,7 +129,7 @@ void TRichEdit::SetSelLength(int Length)
 {
   FCaretX = -1;
   const int start = SelStart();
-  SetSelection(start, start + std::max(Length, 0));
+  SetSelection(start, start + std::clamp(Length, 0, FLayout.Length() - start));
 }
 
 void TRichEdit::SetSelText(const std::string& Bytes) { Edit(SelStart(), SelLength(), Bytes, stOther); }

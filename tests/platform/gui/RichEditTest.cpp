@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -93,6 +94,9 @@ TEST_F(TPane, PositionsNeverStandInsideACharacterOrBetweenCrAndLf)
   EXPECT_EQ(Edit.SelLength(), 1);
   Edit.SetSelLength(4);  // ends between CR and LF
   EXPECT_EQ(Edit.SelText(), "a" + A);
+  Edit.SetSelStart(1);
+  Edit.SetSelLength(std::numeric_limits<int>::max());  // to the end
+  EXPECT_EQ(Edit.SelText(), A + "\r\nb");
 
   // An edit that joins the bytes around it into one character leaves the caret at its start.
   struct Case {
