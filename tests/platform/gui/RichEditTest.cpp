@@ -195,10 +195,13 @@ TEST_F(TPane, InputMethodCommitsAreInsertedAndUnencodableTextRefused)
   EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語"));
   EXPECT_EQ(ChangesOf([&] { TypeKey(QString::fromUtf8("ｱ")); }), 1);
   EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語ｱ"));
+  // The yen key of a Japanese keyboard types the code page's 5C.
+  TypeKey(QString::fromUtf8("¥"));
+  EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語ｱ") + "\\");
   // The text in progress is not part of the text.
   QInputMethodEvent preedit(QString::fromUtf8("にほ"), {});
   QApplication::sendEvent(&Edit, &preedit);
-  EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語ｱ"));
+  EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語ｱ") + "\\");
 }
 
 TEST_F(TPane, ClipboardCarriesTheRawBytesAndPlainTextForOthers)
