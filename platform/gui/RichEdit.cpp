@@ -187,10 +187,9 @@ void TRichEdit::Edit(int Start, int Count, std::string_view Bytes, TStep Step, b
   const int room = FMaxLength - (FLayout.Length() - Count);
   if (static_cast<int>(Bytes.size()) > room) {
     // Keep whole characters only.
-    TEditLayout cut(FMeasurer.get());
-    cut.SetWordWrap(false);
-    cut.SetText(std::string(Bytes));
-    Bytes = Bytes.substr(0, static_cast<size_t>(cut.CharStart(std::max(room, 0))));
+    int keep = 0;
+    while (keep < room && keep + CharLength(Bytes, keep) <= room) keep += CharLength(Bytes, keep);
+    Bytes = Bytes.substr(0, static_cast<size_t>(keep));
   }
   if (Count == 0 && Bytes.empty()) return;
   const std::string removed = FLayout.Text().substr(static_cast<size_t>(Start), static_cast<size_t>(Count));
@@ -229,11 +228,9 @@ void TRichEdit::Type(const std::string& Bytes, bool Overwriting)
   int count = SelLength();
   if (count == 0 && Overwriting) {
     // One whole character for each character typed, but never a line break.
-    TEditLayout typed(FMeasurer.get());
-    typed.SetWordWrap(false);
-    typed.SetText(Bytes);
     int p = FCaret;
-    for (int q = 0; q < typed.Length() && p < FLayout.Length() && !FLayout.IsBreakAt(p); q = typed.NextChar(q))
+    for (int q = 0; q < static_cast<int>(Bytes.size()) && p < FLayout.Length() && !FLayout.IsBreakAt(p);
+         q += CharLength(Bytes, q))
       p = FLayout.NextChar(p);
     count = p - FCaret;
   }
