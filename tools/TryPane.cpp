@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "usage: %s FILE [--select START LENGTH] [--screenshot PNG]\n", argv[0]);
     return 2;
   }
-  TTryWindow window(QFile::encodeName(args[1]).toStdString());
+  TTryWindow window(argv[1]);  // the file system's bytes, also for a name that is not UTF-8
   window.show();
   window.Edit().setFocus();
   const qsizetype select = args.indexOf(QStringLiteral("--select"));

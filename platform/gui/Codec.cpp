@@ -35,7 +35,9 @@ class TCodecTables {
       }
     }
     // The bytes of each character as the converter encodes it, which settles the characters that
-    // have two codes.
+    // have two codes. Every character of the BMP is asked: the converter also encodes some that no
+    // code decodes to (U+00A5 YEN SIGN as 5C, U+301C WAVE DASH as 81 60), which keyboards and input
+    // methods type.
     auto learn = [&](char32_t c) {
       if (c == SjisPlaceholder || FEncode.count(c)) return;
       const uint32_t in = static_cast<uint32_t>(c);
@@ -47,8 +49,8 @@ class TCodecTables {
       if (iconv(fromUcs, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1) && inLeft == 0)
         FEncode.emplace(c, std::string(out, static_cast<size_t>(outp - out)));
     };
-    for (char32_t c : FSingle) learn(c);
-    for (char32_t c : FPairs) learn(c);
+    for (char32_t c = 0; c < 0x10000; ++c)
+      if (c < 0xD800 || c > 0xDFFF) learn(c);
     iconv_close(toUcs);
     iconv_close(fromUcs);
   }

@@ -48,13 +48,13 @@ void TEditLayout::Relayout() { LayoutAll(); }
 
 int TEditLayout::TabStop() const { return std::max(1, FTabChars * FMeasurer->CharWidth()); }
 
-int TEditLayout::CharLen(int Pos) const
+int CharLength(std::string_view Bytes, int Pos)
 {
-  const int n = Length();
+  const int n = static_cast<int>(Bytes.size());
   if (Pos >= n) return 0;
-  const uint8_t b = static_cast<uint8_t>(FText[static_cast<size_t>(Pos)]);
+  const uint8_t b = static_cast<uint8_t>(Bytes[static_cast<size_t>(Pos)]);
   if (Pos + 1 < n) {
-    const uint8_t next = static_cast<uint8_t>(FText[static_cast<size_t>(Pos) + 1]);
+    const uint8_t next = static_cast<uint8_t>(Bytes[static_cast<size_t>(Pos) + 1]);
     if (b == '\r' && next == '\n') return 2;
     if (IsLeadByte(b) && TrailChars.Contains(next)) return 2;
   }
@@ -97,10 +97,10 @@ void TEditLayout::LayoutFrom(int Start, bool ParaStart, std::vector<TLine>& Out,
   while (i < n) {
     const uint8_t b = static_cast<uint8_t>(text[i]);
     if (b == '\r' || b == '\n') {
-      if (endLine(i + (b == '\r' && i + 1 < n && text[i + 1] == '\n' ? 2 : 1), true, x)) return;
+      if (endLine(i + CharLen(i), true, x)) return;
       continue;
     }
-    const int len = IsLeadByte(b) && i + 1 < n && TrailChars.Contains(static_cast<uint8_t>(text[i + 1])) ? 2 : 1;
+    const int len = CharLen(i);
     const bool word = len == 1 && IsWordByte(b);
     if (i > lineStart && (prevBlank || !prevWord || !word)) lastBreak = i;
     const int w = CellWidth(i, len, x);

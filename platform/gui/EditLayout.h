@@ -34,6 +34,10 @@ class TFixedWidthMeasurer : public TTextMeasurer {
   int FUnit;
 };
 
+// The byte count of the character at Pos of Bytes: 2 for CR LF and for a lead byte with a byte 20-FC
+// after it, 1 for any other byte, 0 at the end.
+int CharLength(std::string_view Bytes, int Pos);
+
 class TEditLayout {
  public:
   explicit TEditLayout(const TTextMeasurer* Measurer);
@@ -111,7 +115,7 @@ class TEditLayout {
 
   // The width of the character at Pos that is Len bytes long and starts at X.
   int CellWidth(int Pos, int Len, int X) const;
-  int CharLen(int Pos) const;
+  int CharLen(int Pos) const { return CharLength(FText, Pos); }
   int TabStop() const;
   // Lays out from Start, a line start (of a paragraph when ParaStart), appending the lines to Out up
   // to the end of the text, or up to a line start P for which Stop(P, ParaStart) is true.

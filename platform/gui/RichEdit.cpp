@@ -129,7 +129,7 @@ void TRichEdit::SetSelLength(int Length)
 {
   FCaretX = -1;
   const int start = SelStart();
-  SetSelection(start, start + std::max(Length, 0));
+  SetSelection(start, start + std::clamp(Length, 0, FLayout.Length() - start));
 }
 
 void TRichEdit::SetSelText(const std::string& Bytes) { Edit(SelStart(), SelLength(), Bytes, stOther); }
@@ -181,15 +181,15 @@ void TRichEdit::PasteFromClipboard()
 
 // ---- editing
 
-void TRichEdit::Edit(int Start, int Count, std::string_view Bytes, TStep Step)
+void TRichEdit::Edit(int Start, int Count, std::string_view Bytes, TStep Step, bool Select, int SelectStart,
+                     int SelectLength)
 {
   const int room = FMaxLength - (FLayout.Length() - Count);
   if (static_cast<int>(Bytes.size()) > room) {
     // Keep whole characters only.
-    TEditLayout cut(FMeasurer.get());
-    cut.SetWordWrap(false);
-    cut.SetText(std::string(Bytes));
-    Bytes = Bytes.substr(0, static_cast<size_t>(cut.CharStart(std::max(room, 0))));
+    int keep = 0;
+    while (keep < room && keep + CharLength(Bytes, keep) <= room) keep += CharLength(Bytes, keep);
+    Bytes = Bytes.substr(0, static_cast<size_t>(keep));
   }
   if (Count == 0 && Bytes.empty()) return;
   const std::string removed = FLayout.Text().substr(static_cast<size_t>(Start), static_cast<size_t>(Count));
@@ -201,7 +201,10 @@ void TRichEdit::Edit(int Start, int Count, std::string_view Bytes, TStep Step)
     FUndo = {true, Step == stTyping, Start, removed, inserted, SelStart(), SelLength()};
   }
   FLayout.Replace(Start, Count, Bytes);
-  FAnchor = FCaret = Start + inserted;
+  // The bytes may join those around them into one character (a lone CR and LF, a lone lead byte
+  // and the byte after it).
+  FAnchor = FLayout.CharStart(Select ? SelectStart : Start + inserted);
+  FCaret = FLayout.CharStart(Select ? SelectStart + SelectLength : Start + inserted);
   FAtWrapEnd = false;
   FCaretX = -1;
   FModified = true;
@@ -216,13 +219,8 @@ void TRichEdit::Undo()
 {
   if (!FUndo.Valid) return;
   const TUndoStep step = FUndo;
-  Edit(step.Start, step.InsertedLength, step.Removed, stUndo);
-  FTypingOpen = false;
   // The undo is itself the one step that can be undone next; the selection comes back as it was.
-  FAnchor = FLayout.CharStart(step.SelStart);
-  FCaret = FLayout.CharStart(step.SelStart + step.SelLength);
-  EnsureCaretVisible();
-  viewport()->update();
+  Edit(step.Start, step.InsertedLength, step.Removed, stUndo, true, step.SelStart, step.SelLength);
 }
 
 void TRichEdit::Type(const std::string& Bytes, bool Overwriting)
@@ -230,11 +228,9 @@ void TRichEdit::Type(const std::string& Bytes, bool Overwriting)
   int count = SelLength();
   if (count == 0 && Overwriting) {
     // One whole character for each character typed, but never a line break.
-    TEditLayout typed(FMeasurer.get());
-    typed.SetWordWrap(false);
-    typed.SetText(Bytes);
     int p = FCaret;
-    for (int q = 0; q < typed.Length() && p < FLayout.Length() && !FLayout.IsBreakAt(p); q = typed.NextChar(q))
+    for (int q = 0; q < static_cast<int>(Bytes.size()) && p < FLayout.Length() && !FLayout.IsBreakAt(p);
+         q += CharLength(Bytes, q))
       p = FLayout.NextChar(p);
     count = p - FCaret;
   }
@@ -354,10 +350,11 @@ void TRichEdit::EnsureCaretVisible()
   updateMicroFocus();
 }
 
-void TRichEdit::scrollContentsBy(int, int)
+void TRichEdit::scrollContentsBy(int Dx, int Dy)
 {
-  FLayout.SetTopLine(verticalScrollBar()->value());
-  FLeftX = horizontalScrollBar()->value();
+  // Only the bar that moved: the other may not have been given its new value yet.
+  if (Dy) FLayout.SetTopLine(verticalScrollBar()->value());
+  if (Dx) FLeftX = horizontalScrollBar()->value();
   viewport()->update();
   updateMicroFocus();
 }

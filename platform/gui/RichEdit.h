@@ -106,8 +106,10 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   };
 
   // Replaces Count bytes at Start, records the undo step, marks the text modified and fires OnChange.
-  // Inserted bytes beyond MaxLength are cut at a character boundary.
-  void Edit(int Start, int Count, std::string_view Bytes, TStep Step);
+  // Inserted bytes beyond MaxLength are cut at a character boundary. The caret stands after the
+  // inserted bytes, or with Select the selection is SelectStart, SelectLength.
+  void Edit(int Start, int Count, std::string_view Bytes, TStep Step, bool Select = false, int SelectStart = 0,
+            int SelectLength = 0);
   // Types Bytes at the caret: over the selection, or in overwrite mode over as many characters.
   void Type(const std::string& Bytes, bool Overwriting);
   void TypeText(const QString& Text);

@@ -183,14 +183,17 @@ TEST(DialogPrompts, FileDialogFiltersShowEachPatternOnceAndStarDotStarMatchesAll
                                                QString::fromUtf8("全てのﾌｧｲﾙ (*)")}));
 }
 
-// Started as a copy by the next test: writes the arguments it received.
+// Started as a copy by the next test: writes the bytes of its command line, each argument ended by
+// a NUL.
 TEST(DesktopLauncher, CopyReportsItsArguments)
 {
   const QByteArray report = qgetenv("TANDREL_TEST_LAUNCH_REPORT");
   if (report.isEmpty()) GTEST_SKIP() << "only run as a started copy";
+  QFile in(QStringLiteral("/proc/self/cmdline"));
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
   QFile out(QFile::decodeName(report));
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(QCoreApplication::arguments().mid(1).join(QChar('\n')).toUtf8());
+  out.write(in.readAll());
 }
 
 TEST(DesktopLauncher, StartsADetachedCopyWithTheArgumentsAsTheyAre)
@@ -199,8 +202,9 @@ TEST(DesktopLauncher, StartsADetachedCopyWithTheArgumentsAsTheyAre)
   QTemporaryDir dir;
   const QString report = dir.path() + QStringLiteral("/report");
   qputenv("TANDREL_TEST_LAUNCH_REPORT", QFile::encodeName(report));
+  // A file name need not be UTF-8: "\x82\xA0.txt" is a Shift-JIS name.
   const std::vector<std::string> args = {"--gtest_filter=DesktopLauncher.CopyReportsItsArguments", "-T",
-                                         "a b.txt", "\"q\"", "$HOME;ls", "\xE6\x97\xA5.txt"};
+                                         "a b.txt", "\"q\"", "$HOME;ls", "\xE6\x97\xA5.txt", "\x82\xA0.txt"};
   TDesktopLauncher launcher;
   const bool started = launcher.StartCopy(args);
   qunsetenv("TANDREL_TEST_LAUNCH_REPORT");
@@ -209,8 +213,8 @@ TEST(DesktopLauncher, StartsADetachedCopyWithTheArgumentsAsTheyAre)
   for (int i = 0; i < 200 && !(in.exists() && in.size() > 0); ++i) QTest::qWait(50);
   QTest::qWait(50);
   ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-  // The test filter is taken out of the arguments by the copy's test runner.
-  QStringList expected;
-  for (size_t i = 1; i < args.size(); ++i) expected << QString::fromStdString(args[i]);
-  EXPECT_EQ(QString::fromUtf8(in.readAll()).split(QChar('\n')), expected);
+  const std::string cmdline = in.readAll().toStdString();
+  std::string expected;
+  for (const std::string& a : args) expected += a + '\0';
+  EXPECT_EQ(cmdline.substr(cmdline.find('\0') + 1), expected);
 }

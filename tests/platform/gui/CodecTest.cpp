@@ -31,6 +31,10 @@ TEST(Codec, EncodesWhatItCanAndMarksTheRest)
   EXPECT_EQ(Sjis("無題.txt"), "\x96\xB3\x91\xE8.txt");
   EXPECT_EQ(EncodeSjisChar(U'\u3042'), "\x82\xA0");
   EXPECT_EQ(EncodeSjisChar(U'\u20AC'), "");
+  // Characters that no code decodes to but the code page holds, as Japanese keyboards and input
+  // methods type them: yen sign, wave dash, minus sign.
+  EXPECT_EQ(QStringToSjis(QString::fromUtf8("¥〜−"), &lossless), "\x5C\x81\x60\x81\x7C");
+  EXPECT_TRUE(lossless);
 }
 
 // Every defined pair decodes to a character that encodes back to a pair that decodes to the same

@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -93,6 +94,33 @@ TEST_F(TPane, PositionsNeverStandInsideACharacterOrBetweenCrAndLf)
   EXPECT_EQ(Edit.SelLength(), 1);
   Edit.SetSelLength(4);  // ends between CR and LF
   EXPECT_EQ(Edit.SelText(), "a" + A);
+  Edit.SetSelStart(1);
+  Edit.SetSelLength(std::numeric_limits<int>::max());  // to the end
+  EXPECT_EQ(Edit.SelText(), A + "\r\nb");
+
+  // An edit that joins the bytes around it into one character leaves the caret at its start.
+  struct Case {
+    std::string Text;
+    int Caret;
+    Qt::Key Key;
+    std::string Result;
+  };
+  const Case joins[] = {
+      {"\r" "x\n", 2, Qt::Key_Backspace, "\r\n"},   // a lone CR and a lone LF become CR LF
+      {"\r" "x\n", 1, Qt::Key_Delete, "\r\n"},
+      {"\x81\r\nA", 3, Qt::Key_Backspace, "\x81" "A"},  // a lone lead byte and A become a pair
+  };
+  for (const Case& c : joins) {
+    Edit.SetText(c.Text);
+    Edit.SetSelStart(c.Caret);
+    Key(c.Key);
+    EXPECT_EQ(Edit.Text(), c.Result);
+    EXPECT_EQ(Edit.SelStart(), 0) << c.Caret;
+  }
+  Edit.SetText("\nb");
+  Edit.SetSelText("a\r");  // bytes that end with CR, put before an LF
+  EXPECT_EQ(Edit.Text(), "a\r\nb");
+  EXPECT_EQ(Edit.SelStart(), 1);
 }
 
 TEST_F(TPane, TypingEnterBackspaceDeleteAndTabEachChangeTheTextOnce)
@@ -167,10 +195,13 @@ TEST_F(TPane, InputMethodCommitsAreInsertedAndUnencodableTextRefused)
   EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語"));
   EXPECT_EQ(ChangesOf([&] { TypeKey(QString::fromUtf8("ｱ")); }), 1);
   EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語ｱ"));
+  // The yen key of a Japanese keyboard types the code page's 5C.
+  TypeKey(QString::fromUtf8("¥"));
+  EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語ｱ") + "\\");
   // The text in progress is not part of the text.
   QInputMethodEvent preedit(QString::fromUtf8("にほ"), {});
   QApplication::sendEvent(&Edit, &preedit);
-  EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語ｱ"));
+  EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語ｱ") + "\\");
 }
 
 TEST_F(TPane, ClipboardCarriesTheRawBytesAndPlainTextForOthers)
@@ -232,8 +263,15 @@ TEST_F(TPane, OneLevelUndoTakesBackTypingAsOneStepAndRestoresTheSelection)
   Edit.SetSelLength(2);
   Type("z");
   EXPECT_EQ(Edit.Text(), "azd");
+  // The change event of the undo already sees the selection back.
+  std::pair<int, int> seen;
+  Edit.OnChange = [&](TObject*) {
+    ++Changes;
+    seen = {Edit.SelStart(), Edit.SelLength()};
+  };
   Edit.Undo();
   EXPECT_EQ(Edit.Text(), "abcd");
+  EXPECT_EQ(seen, std::make_pair(1, 2));
   EXPECT_EQ(Edit.SelStart(), 1);
   EXPECT_EQ(Edit.SelLength(), 2);
   // SelText, Backspace and Delete are one step each.
@@ -337,6 +375,27 @@ TEST_F(TPane, LineQueriesAndTheCaretScrollRule)
   EXPECT_FALSE(Edit.SetTabStops(33));
   EXPECT_FALSE(Edit.SetTabStops(-1));
   EXPECT_TRUE(Edit.SetTabStops(0));
+}
+
+// Without word wrap a caret move that scrolls down and sideways at once shows the caret.
+TEST_F(TPane, TheCaretComesIntoViewBothWays)
+{
+  Edit.SetWordWrap(false);
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += std::string(300, 'x') + "\r\n";
+  Edit.SetText(text + std::string(300, 'y'));
+  const QRect view = Edit.viewport()->rect();
+  auto caretShown = [&] {
+    const QWidget& w = Edit;
+    const QRect caret = w.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-Edit.viewport()->pos());
+    return view.contains(caret.topLeft());
+  };
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_GT(Edit.FirstVisibleLine(), 0);
+  EXPECT_TRUE(caretShown());
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(Edit.FirstVisibleLine(), 0);
+  EXPECT_TRUE(caretShown());
 }
 
 TEST_F(TPane, MaxLengthCutsInsertionsAtACharacterBoundary)
