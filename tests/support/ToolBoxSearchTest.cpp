@@ -78,7 +78,7 @@ std::string Random(std::mt19937& Rng, const std::string& Alphabet, size_t Length
   return s;
 }
 
-// ---- The Part's worked examples and boundaries ----
+// ---- Worked examples and boundaries ----
 
 TEST(Search, WorkedExamples)
 {
