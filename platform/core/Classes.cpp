@@ -95,9 +95,6 @@ TReplacingFileStream::TCreated TReplacingFileStream::CreateBeside(const std::str
   return created;
 }
 
-namespace {
-}  // namespace
-
 int64_t TStream::Size()
 {
   const int64_t position = Seek(0, TSeekOrigin::soCurrent);
