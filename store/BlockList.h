@@ -205,30 +205,35 @@ class TBlockList : public Base {
   virtual int32_t RemoveOverlapping()
   {
     if (Count() < 2) return 0;
-    return WithNotifyRestored([this] {
-      int32_t removed = 0;
-      for (int32_t i = 0; i < Count() - 1; ++i)
-        for (int32_t j = Count() - 1; j > i; --j)
-          if (EqualBlocks(i, j)) {
-            Delete(j);
-            ++removed;
-          }
-      return removed;
-    });
+    // Passing FNotify sets the flag back to what it was.
+    return WithNotifyOff(
+        [this] {
+          int32_t removed = 0;
+          for (int32_t i = 0; i < Count() - 1; ++i)
+            for (int32_t j = Count() - 1; j > i; --j)
+              if (EqualBlocks(i, j)) {
+                Delete(j);
+                ++removed;
+              }
+          return removed;
+        },
+        FNotify);
   }
 
   virtual int32_t RemoveEmpty()
   {
     if (Count() == 0) return 0;
-    return WithNotifyRestored([this] {
-      int32_t removed = 0;
-      for (int32_t i = Count() - 1; i >= 0; --i)
-        if (BlockSize(i) == 0) {
-          Delete(i);
-          ++removed;
-        }
-      return removed;
-    });
+    return WithNotifyOff(
+        [this] {
+          int32_t removed = 0;
+          for (int32_t i = Count() - 1; i >= 0; --i)
+            if (BlockSize(i) == 0) {
+              Delete(i);
+              ++removed;
+            }
+          return removed;
+        },
+        FNotify);
   }
 
   virtual void Clear()
@@ -764,26 +769,27 @@ class TBlockList : public Base {
     return true;
   }
 
-  // Runs Work inside one pair of events with the notify flag off, and switches the flag on
-  // afterwards, also when Work raises.
+  // Runs Work inside one pair of events with the notify flag off, and then sets the flag to After
+  // (on, unless told otherwise), also when Work raises; OnChanged fires only when Work completes.
   template <class F>
-  auto WithNotifyOff(F Work) -> decltype(Work())
+  auto WithNotifyOff(F Work, bool After = true) -> decltype(Work())
   {
     Change();
     FNotify = false;
-    struct TOn {
+    struct TRestore {
       bool& Flag;
-      ~TOn() { Flag = true; }
+      bool Value;
+      ~TRestore() { Flag = Value; }
     };
     if constexpr (std::is_void_v<decltype(Work())>) {
       {
-        TOn on{FNotify};
+        TRestore restore{FNotify, After};
         Work();
       }
       Changed();
     } else {
       auto result = [&] {
-        TOn on{FNotify};
+        TRestore restore{FNotify, After};
         return Work();
       }();
       Changed();
@@ -885,26 +891,6 @@ class TBlockList : public Base {
   bool EqualBlocks(int32_t I, int32_t J) const
   {
     return BlockSize(I) == BlockSize(J) && CompareBlocks(Block(I), Block(J)) == 0;
-  }
-
-  // Runs Work with the notify flag off, inside one pair of events, and restores the flag as it was,
-  // also when Work raises.
-  template <class F>
-  int32_t WithNotifyRestored(F Work)
-  {
-    const bool was = FNotify;
-    Change();
-    FNotify = false;
-    int32_t result;
-    try {
-      result = Work();
-    } catch (...) {
-      FNotify = was;
-      throw;
-    }
-    FNotify = was;
-    Changed();
-    return result;
   }
 
   // Makes room for N more bytes and one more offset before anything changes, so that a change

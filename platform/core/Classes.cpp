@@ -63,6 +63,18 @@ std::string ReplacedFile(const std::string& FileName)
   return FileName;
 }
 
+// The pattern for the name of the new file beside Target: Target's own name with ".XXXXXX" added,
+// its name cut short where the file system would refuse a name that long.
+std::string TempPatternBeside(const std::string& Target)
+{
+  static constexpr char Suffix[] = ".XXXXXX";
+  const size_t nameStart = Target.rfind('/') + 1;  // 0 when there is no folder
+  const std::string folder = nameStart == 0 ? "." : Target.substr(0, nameStart);
+  const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const size_t room = (longest > 0 ? static_cast<size_t>(longest) : NAME_MAX) - (sizeof Suffix - 1);
+  return Target.substr(0, nameStart + std::min(Target.size() - nameStart, room)) + Suffix;
+}
+
 }  // namespace
 
 // Makes the new file beside Target that will take its place, with the permission bits that Target
@@ -83,7 +95,7 @@ TReplacingFileStream::TCreated TReplacingFileStream::CreateBeside(const std::str
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  created.Temp = target + ".XXXXXX";
+  created.Temp = TempPatternBeside(target);
   created.Handle = ::mkostemp(created.Temp.data(), O_CLOEXEC);
   if (created.Handle < 0) RaiseFileError(true, FileName, errno);
   if (::fchmod(created.Handle, mode) != 0) {
@@ -94,9 +106,6 @@ TReplacingFileStream::TCreated TReplacingFileStream::CreateBeside(const std::str
   }
   return created;
 }
-
-namespace {
-}  // namespace
 
 int64_t TStream::Size()
 {

@@ -103,3 +103,17 @@ TEST_F(Files, ReplacingStreamRefusesAFileThatMayNotBeWritten)
   EXPECT_THROW(TReplacingFileStream(Path("locked")), EFCreateError);
   EXPECT_EQ(Read(Path("locked")), "keep");
 }
+
+TEST_F(Files, ReplacingStreamSavesAFileWhoseNameIsAsLongAsTheSystemAllows)
+{
+  const std::string name(255, 'a');
+  Write(Path(name), "old");
+  ASSERT_EQ(Read(Path(name)), "old");
+  {
+    TReplacingFileStream f(Path(name));
+    f.WriteBuffer("new", 3);
+    f.Commit();
+  }
+  EXPECT_EQ(Read(Path(name)), "new");
+  EXPECT_EQ(Entries(), 1u);
+}
