@@ -66,6 +66,12 @@ struct TOwnedBlock : TDataBlock {
   ~TOwnedBlock() { FreeMem(Data); }
 };
 
+// A list's buffer and offsets, built aside and then taken over in one step.
+struct TBlockContent {
+  std::vector<uint8_t> Buffer;
+  std::vector<int32_t> Offsets;
+};
+
 template <class Self, class Base, class Item>
 class TBlockList : public Base {
  public:
@@ -579,8 +585,12 @@ class TBlockList : public Base {
       std::vector<int32_t> order(static_cast<size_t>(Count()));
       for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
       QuickSort(order, 0, Count() - 1, Ascending);
-      Rebuild(order);
-      self().PermuteTags(order);
+      // Both new orders are built before either is taken over, so that running out of memory
+      // leaves blocks and tags together as they were.
+      TBlockContent data = Reordered(order);
+      TBlockContent tags = self().ReorderedTags(order);
+      TakeContent(data);
+      self().TakeTagContent(tags);
     });
   }
 
@@ -830,21 +840,26 @@ class TBlockList : public Base {
   }
 
   // Puts the blocks in the order of Order (block numbers), building the buffer once.
-  void Rebuild(const std::vector<int32_t>& Order)
+  // The content of this list with its blocks in the given order.
+  TBlockContent Reordered(const std::vector<int32_t>& Order) const
   {
-    std::vector<uint8_t> buffer;
-    buffer.reserve(FBuffer.size());
-    std::vector<int32_t> offsets;
-    offsets.reserve(FOffsets.size());
-    offsets.push_back(0);
+    TBlockContent content;
+    content.Buffer.reserve(FBuffer.size());
+    content.Offsets.reserve(FOffsets.size());
+    content.Offsets.push_back(0);
     for (int32_t k : Order) {
       const TDataBlock b = Block(k);
-      buffer.insert(buffer.end(), b.Data, b.Data + b.Size);
-      offsets.push_back(static_cast<int32_t>(buffer.size()));
+      content.Buffer.insert(content.Buffer.end(), b.Data, b.Data + b.Size);
+      content.Offsets.push_back(static_cast<int32_t>(content.Buffer.size()));
     }
-    buffer.resize(buffer.size() + 2, 0);
-    FBuffer.swap(buffer);
-    FOffsets.swap(offsets);
+    content.Buffer.resize(content.Buffer.size() + 2, 0);
+    return content;
+  }
+
+  void TakeContent(TBlockContent& Content) noexcept
+  {
+    FBuffer.swap(Content.Buffer);
+    FOffsets.swap(Content.Offsets);
   }
 
   void SwapContent(TBlockList& Other)

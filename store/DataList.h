@@ -52,6 +52,7 @@ class TDataList : public TBlockList<TDataList, TPersistent, TDataBlock> {
   bool ReadTags(TStream&, int32_t, TTagPart&) { return true; }
   void CopyTags(const TDataList&, TTagPart&) const {}
   void TakeTags(TTagPart&) {}
-  void PermuteTags(const std::vector<int32_t>&) {}
+  TBlockContent ReorderedTags(const std::vector<int32_t>&) const { return {}; }
+  void TakeTagContent(TBlockContent&) noexcept {}
   bool TagImage(std::string&) const { return false; }
 };

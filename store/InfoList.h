@@ -83,7 +83,8 @@ class TInfoList : public TBlockList<TInfoList, TComponent, TInfoBlock> {
   bool ReadTags(TStream& Stream, int32_t Count, TDataList& Tags);
   void CopyTags(const TInfoList& Source, TDataList& Tags) const { Tags.Assign(Source.FTags); }
   void TakeTags(TDataList& Tags) { FTags.SwapContent(Tags); }
-  void PermuteTags(const std::vector<int32_t>& Order) { FTags.Rebuild(Order); }
+  TBlockContent ReorderedTags(const std::vector<int32_t>& Order) const { return FTags.Reordered(Order); }
+  void TakeTagContent(TBlockContent& Content) noexcept { FTags.TakeContent(Content); }
   bool TagImage(std::string& Image) const;
 
   TDataList FTags;

@@ -118,7 +118,7 @@ class TFileStream : public TStream {
 // A file written in place of FileName: the bytes go to a new file beside it, and Commit puts that
 // file in place of FileName in one step, with FileName's permission bits. Until then FileName is
 // untouched, and a stream destroyed without Commit removes its new file. Where FileName is a link,
-// the file it names is replaced and the link stays.
+// the file it names is replaced and the link stays; a link that names nothing is replaced itself.
 class TReplacingFileStream : public TFileStream {
  public:
   // Raises EFCreateError when FileName exists and may not be written, or when the new file cannot
