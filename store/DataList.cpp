@@ -381,6 +381,12 @@ bool ParseDump(const std::string& S, TDataBlock& Block)
     // The character column, up to CR LF. A line break inside it would hide the lines after it.
     const char* brk;
     const char* c = FindCrLf(e + 2, end, brk);
+    // A character column holds at most 17 bytes after its leading blanks (16 columns and the second
+    // byte of a pair in the last one). More means pairs or whole lines that the parse passes over:
+    // two spaces typed inside the pairs, or a line break deleted between two lines.
+    const char* column = e + 2;
+    while (column < brk && *column == ' ') ++column;
+    if (brk - column > 17) complete = false;
     if (!c) {
       complete = complete && Blank(brk, end);
       break;

@@ -255,6 +255,12 @@ TYPED_TEST(Render, DumpParsingReadsThePairsAndTellsWhetherEveryLineWasRead)
       {Line("00000000", "41", "A") + "\n" + Line("00000010", "42", "B") + "\n", "A", false},
       {Line("00000000", "41", "A") + crlf + "   " + crlf, "A", true},
       {Line("00000000", "41", "A") + crlf + "42 43", "A", false},
+      // Pairs or lines that end up in a character column: two spaces typed inside a full line's
+      // pairs, and a line break deleted between two lines.
+      {Line("00000000", "41 42 43 44  45 46 47 48-49 4A 4B 4C 4D 4E 4F 50", "ABCDEFGHIJKLMNOP") + crlf, "ABCD", false},
+      {Line("00000000", "41 42 43 44 45 46 47 48-49 4A 4B 4C 4D 4E 4F 50", "ABCDEFGHIJKLMNOP") +
+           Line("00000010", "51", "Q") + crlf,
+       std::string("ABCDEFGHIJKLMNOP"), false},
   };
   TypeParam list;
   for (const Row& r : rows) {
