@@ -839,8 +839,8 @@ class TBlockList : public Base {
     } while (i < R);
   }
 
-  // Puts the blocks in the order of Order (block numbers), building the buffer once.
-  // The content of this list with its blocks in the given order.
+  // The content of this list with its blocks in the order of Order (block numbers), built in one
+  // pass.
   TBlockContent Reordered(const std::vector<int32_t>& Order) const
   {
     TBlockContent content;
