@@ -92,22 +92,10 @@ bool DirectoryExists(const std::string& Path)
 
 std::string ReadFileBytes(const std::string& Path)
 {
-  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EFOpenError(Format("Cannot open file \"%s\". %s", Path, ErrorText(errno)));
+  TFileStream file(Path, fmOpenRead);
   std::string bytes;
   char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw EReadError(Format("Cannot read file \"%s\". %s", Path, ErrorText(error)));
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  while (const int32_t n = file.Read(buffer, sizeof buffer)) bytes.append(buffer, static_cast<size_t>(n));
   return bytes;
 }
 
