@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "TempDir.h"
+#include "tests/TempDir.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "platform/core/SysUtils.h"

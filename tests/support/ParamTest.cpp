@@ -9,7 +9,7 @@
 #include <functional>
 #include <tuple>
 
-#include "TempDir.h"
+#include "tests/TempDir.h"
 #include "platform/core/Files.h"
 #include "support/Param.h"
 #include "tests/store/TestBytes.h"

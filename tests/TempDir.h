@@ -15,7 +15,8 @@ class TTempDir {
   TTempDir()
   {
     std::string templ = (std::filesystem::temp_directory_path() / "tandrel-test-XXXXXX").string();
-    FPath = ::mkdtemp(templ.data());
+    const char* made = ::mkdtemp(templ.data());
+    FPath = made ? made : std::string();
   }
   ~TTempDir()
   {
