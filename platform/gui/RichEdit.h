@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QTextCharFormat>
+#include <vector>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +93,8 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   void mousePressEvent(QMouseEvent* E) override;
   void mouseMoveEvent(QMouseEvent* E) override;
   void mouseReleaseEvent(QMouseEvent* E) override;
+  void mouseDoubleClickEvent(QMouseEvent* E) override;
+  void timerEvent(QTimerEvent* E) override;
   void focusInEvent(QFocusEvent* E) override;
   void focusOutEvent(QFocusEvent* E) override;
   void paintEvent(QPaintEvent* E) override;
@@ -118,6 +123,10 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   // Types Bytes at the caret: over the selection, or in overwrite mode over as many characters.
   void Type(const std::string& Bytes, bool Overwriting);
   void TypeText(const QString& Text);
+  // Pastes from the clipboard, or with Selection from the X primary selection.
+  void Paste(bool Selection);
+  // Offers a non-empty selection as the X primary selection once the current events are done.
+  void SelectionChanged();
   void DeleteCharacter(bool Backwards);
   void MoveCaret(int Pos, bool Extend, bool AtWrapEnd = false);
   void SetSelection(int Anchor, int Caret, bool AtWrapEnd = false);
@@ -125,7 +134,21 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   int LineHeight() const;
   // The position under Point and the line it lies on.
   int PosAt(QPoint Point, int* Line = nullptr) const;
+  // Word steps: the start of the next word (after the blanks that follow a word), and the start of
+  // the word before Pos. A line break is a word of its own.
+  int NextWord(int Pos) const;
+  int PrevWord(int Pos) const;
+  int WordClassAt(int Pos) const;
+  // While the button is held above or below the pane: scrolls by a step that grows with the distance
+  // and extends the selection to the edge line.
+  void DragScroll();
+  // How far the point lies above (negative) or below (positive) the lines the pane shows whole.
+  int DragDistance(QPoint Point) const;
   QRect CaretRect() const;
+  // The width of the first Chars characters of the preedit text (all of it for -1).
+  int PreeditWidth(int Chars) const;
+  // The width of the character at the caret, which the overwrite caret covers.
+  int CaretCharWidth() const;
   void UpdateViewMetrics();
   void UpdateScrollBars();
   void EnsureCaretVisible();
@@ -145,5 +168,14 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   bool FSelecting = false;
   int FMaxLength = 268435456;
   QString FPreedit;
+  int FPreeditCursor = -1;  // the input method's caret within the preedit text, -1 when hidden
+  struct TPreeditFormat {
+    int Start, Length;
+    QTextCharFormat Format;
+  };
+  std::vector<TPreeditFormat> FPreeditFormats;
+  QBasicTimer FDragTimer;     // scrolls while a drag holds the button outside the pane
+  QPoint FDragPoint;          // the mouse of that drag, in the viewport
+  QBasicTimer FPrimaryTimer;  // offers the selection as the primary selection
   TUndoStep FUndo;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gui/Codec.h"
+#include "platform/gui/QtFonts.h"
 #include "platform/gui/RichEdit.h"
 
 namespace {
@@ -52,6 +53,32 @@ struct TInputPane : ::testing::Test {
     data->setData(QString::fromLatin1(SjisMimeType), QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
     QGuiApplication::clipboard()->setMimeData(data);
   }
+
+  std::string ClipboardBytes(QClipboard::Mode Mode = QClipboard::Clipboard)
+  {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(Mode);
+    return data ? data->data(QString::fromLatin1(SjisMimeType)).toStdString() : std::string();
+  }
+  QWidget& Widget() { return Edit; }
+  // The caret's rectangle in the viewport with the caret at Pos (the selection is lost).
+  QRect CaretAt(int Pos)
+  {
+    Edit.SetSelStart(Pos);
+    return Widget().inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-Edit.viewport()->pos());
+  }
+  // The point in the middle of the character at Pos, on its line.
+  QPoint MiddleOf(int Pos, int Next)
+  {
+    const QRect a = CaretAt(Pos), b = CaretAt(Next);
+    return QPoint((a.x() + b.x()) / 2, a.center().y());
+  }
+  // A mouse move with the left button held, as a drag sends it.
+  void Drag(QPoint To)
+  {
+    QMouseEvent move(QEvent::MouseMove, To, Edit.viewport()->mapToGlobal(To), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Edit.viewport(), &move);
+  }
+  QImage Shot() { return Edit.viewport()->grab().toImage(); }
 
   TRichEdit Edit;
   int Changes = 0;
@@ -124,4 +151,224 @@ TEST_F(TInputPane, ReadOnlyRefusesEveryUserEditButKeepsMovingSelectingAndCopying
   Compose(QString(), QString::fromUtf8("日"));
   EXPECT_EQ(Edit.Text(), "newx" + Sjis("日"));
   EXPECT_TRUE(static_cast<QWidget&>(Edit).inputMethodQuery(Qt::ImEnabled).toBool());
+}
+
+TEST_F(TInputPane, InsertAndDeleteWithShiftOrCtrlUseTheClipboardWithTheRawBytes)
+{
+  // A pair whose trail byte is "\", a lone lead byte before CR LF, a byte without a character.
+  const std::string bytes = "\x95\x5C" "a\x81\r\n\xA0";
+  Edit.SetText("<" + bytes + ">");
+  Select(1, static_cast<int>(bytes.size()));
+  QGuiApplication::clipboard()->clear();
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(ClipboardBytes(), bytes);
+  EXPECT_FALSE(Edit.Overwrite());
+  Changes = 0;
+  Key(Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(Edit.Text(), "<>");
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(ClipboardBytes(), bytes);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(Edit.Text(), "<" + bytes + bytes + ">");
+  EXPECT_EQ(Edit.SelStart(), static_cast<int>(1 + 2 * bytes.size()));
+  EXPECT_FALSE(Edit.Overwrite());
+  // Shift+Delete without a selection deletes nothing.
+  Changes = 0;
+  Key(Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(Changes, 0);
+}
+
+TEST_F(TInputPane, CtrlWithArrowsStepsByWordsAndNeverIntoACharacter)
+{
+  // Each word with the blanks after it; a line break is a word of its own. The kinds of Japanese
+  // characters make words of their own.
+  const std::vector<std::string> words = {
+      "ab  ", "cd", "\r\n", Sjis("日本語"), Sjis("の"), Sjis("テキスト"), "\x95\x5C ",  // 表, trail "\"
+      "x", ",\x81", "\r\n", Sjis("ｱｲｳ") + "\x81\x40",                                 // ideographic space
+      Sjis("ＡＢ１") + "\t", "_z9", "\n", "\r", "end"};
+  std::string text;
+  std::vector<int> starts;
+  for (const std::string& w : words) {
+    starts.push_back(static_cast<int>(text.size()));
+    text += w;
+  }
+  const int length = static_cast<int>(text.size());
+  Edit.SetText(text);
+  std::vector<int> right;
+  for (int i = 0; i < static_cast<int>(words.size()); ++i) {
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    right.push_back(Edit.SelStart());
+  }
+  std::vector<int> expected(starts.begin() + 1, starts.end());
+  expected.push_back(length);
+  EXPECT_EQ(right, expected);
+  std::vector<int> left;
+  for (int i = 0; i < static_cast<int>(words.size()); ++i) {
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    left.push_back(Edit.SelStart());
+  }
+  EXPECT_EQ(left, std::vector<int>(starts.rbegin(), starts.rend()));
+  // At either end the step stays.
+  Key(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(Edit.SelStart(), 0);
+
+  // With Shift the steps extend the selection from where it started, both ways.
+  Edit.SetSelStart(starts[4]);
+  Key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+  Key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Edit.SelText(), Sjis("のテキスト"));
+  for (int i = 0; i < 4; ++i) Key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Edit.SelStart(), starts[2]);
+  EXPECT_EQ(Edit.SelText(), "\r\n" + Sjis("日本語"));
+  // Without Shift a selection is left from its end or its start.
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(Edit.SelStart(), starts[5]);
+  EXPECT_EQ(Edit.SelLength(), 0);
+}
+
+TEST_F(TInputPane, DoubleClickSelectsTheWordUnderTheMouseWithItsBlanks)
+{
+  const std::string text = "ab  cd " + Sjis("日本語の") + "\x95\x5C" + "\r\nx";
+  struct Case {
+    int Pos, Next;  // the character clicked
+    std::string Selected;
+  };
+  const Case cases[] = {
+      {4, 5, "cd "},                  // a word and its blank
+      {0, 1, "ab  "},                 // at the text's start
+      {2, 3, "  "},                   // blanks alone
+      {9, 11, Sjis("日本語")},         // the middle of a run of ideographs
+      {13, 15, Sjis("の")},            // hiragana after ideographs
+      {15, 17, "\x95\x5C"},           // an ideograph with the trail byte "\"
+      {19, 20, "x"},                  // the last line
+  };
+  for (const Case& c : cases) {
+    Edit.SetText(text);
+    const QPoint point = MiddleOf(c.Pos, c.Next);
+    QTest::mouseDClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_EQ(Edit.SelText(), c.Selected) << c.Pos;
+    EXPECT_EQ(Edit.SelStart() + Edit.SelLength(), static_cast<int>(text.find(c.Selected, static_cast<size_t>(Edit.SelStart()))) + static_cast<int>(c.Selected.size()));
+  }
+  // Past the end of a line: the caret goes there and nothing is selected.
+  Edit.SetText(text);
+  const QPoint end = CaretAt(17).topLeft();
+  QTest::mouseDClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, end + QPoint(40, 4));
+  EXPECT_EQ(Edit.SelStart(), 17);
+  EXPECT_EQ(Edit.SelLength(), 0);
+}
+
+TEST_F(TInputPane, TypingIsUndoneAsOneStepAlsoWhenItPairsWithALoneLeadByte)
+{
+  struct Case {
+    std::string Text;
+    int Start, Length;
+    bool Overwrite;
+    std::vector<QString> Typed;
+  };
+  const Case cases[] = {
+      // "∵" (81 E6) after 86 makes 86 81 a pair, and the caret comes back into the typed bytes.
+      {"\x86\x0D\x2A", 1, 1, false, {QString::fromUtf8("∵"), QStringLiteral("x")}},
+      {"\x86\x0D\x2A", 1, 0, false, {QString::fromUtf8("∵"), QStringLiteral("x"), QStringLiteral("y")}},
+      // In overwrite mode 88 9F over 09 pairs 81 88, and the next key overwrites 9F 42.
+      {"\x81\x09\x42", 1, 0, true, {QString::fromUtf8("亜"), QStringLiteral("x")}},
+      {"abc", 0, 0, true, {QString::fromUtf8("亜"), QStringLiteral("x"), QString::fromUtf8("亜"), QStringLiteral("yz")}},
+      {"ab", 1, 0, false, {QStringLiteral("x"), QString::fromUtf8("亜"), QStringLiteral("\r")}},
+  };
+  for (const Case& c : cases) {
+    Edit.SetText(c.Text);
+    if (Edit.Overwrite() != c.Overwrite) Key(Qt::Key_Insert);
+    Select(c.Start, c.Length);
+    for (const QString& t : c.Typed) {
+      if (t == QStringLiteral("\r"))
+        Key(Qt::Key_Return);
+      else
+        TypeKey(t);
+    }
+    const std::string typed = Edit.Text();
+    ASSERT_NE(typed, c.Text);
+    Edit.Undo();
+    EXPECT_EQ(Edit.Text(), c.Text) << c.Start;
+    EXPECT_EQ(Edit.SelStart(), c.Start);
+    EXPECT_EQ(Edit.SelLength(), c.Length);
+    // The undo is the next step back: it brings all of the typing again.
+    Edit.Undo();
+    EXPECT_EQ(Edit.Text(), typed);
+  }
+  if (Edit.Overwrite()) Key(Qt::Key_Insert);
+  // A caret move still ends the step.
+  Edit.SetText("\x86\x0D\x2A");
+  Select(1, 1);
+  TypeKey(QString::fromUtf8("∵"));
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Right);
+  const std::string first = Edit.Text();
+  TypeKey(QStringLiteral("x"));
+  Edit.Undo();
+  EXPECT_EQ(Edit.Text(), first);
+}
+
+TEST_F(TInputPane, MaxLengthLimitsTypingAndPastingButNeverAnUndo)
+{
+  Edit.SetText("0123456789");
+  Edit.SetMaxLength(5);
+  Edit.SelectAll();
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(Edit.Text(), "");
+  Edit.Undo();
+  EXPECT_EQ(Edit.Text(), "0123456789");
+  // The same for typing over the selection: the undo puts back all ten bytes.
+  Edit.SelectAll();
+  Type("a");
+  Edit.Undo();
+  EXPECT_EQ(Edit.Text(), "0123456789");
+
+  // A key whose bytes do not fit changes nothing, also not the selection it would replace.
+  struct Case {
+    int MaxLength;
+    QString Typed;
+    std::string Result;
+  };
+  const Case cases[] = {
+      {4, QString::fromUtf8("亜"), "abcd"},
+      {5, QString::fromUtf8("亜"), "a" + Kanji + "cd"},  // exactly fits
+      {4, QStringLiteral("x"), "axcd"},
+  };
+  for (const Case& c : cases) {
+    Edit.SetText("abcd");
+    Edit.SetMaxLength(c.MaxLength);
+    Select(1, 1);
+    Changes = 0;
+    TypeKey(c.Typed);
+    EXPECT_EQ(Edit.Text(), c.Result);
+    EXPECT_EQ(Changes, c.Result == "abcd" ? 0 : 1);
+  }
+  Edit.SetText("abcd");
+  Edit.SetMaxLength(5);
+  Select(1, 1);
+  Edit.SetMaxLength(4);
+  Key(Qt::Key_Return);  // CR LF is one character
+  EXPECT_EQ(Edit.Text(), "abcd");
+  EXPECT_EQ(Edit.SelText(), "b");
+
+  // A paste keeps the whole characters that fit; when none fits it is refused whole.
+  PutOnClipboard("x" + Kanji + "y");
+  Edit.SetMaxLength(6);
+  Select(1, 1);
+  Key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(Edit.Text(), "ax" + Kanji + "cd");
+  Edit.SetText("abcd");
+  Edit.SetMaxLength(4);
+  Select(1, 1);
+  Edit.PasteFromClipboard();
+  EXPECT_EQ(Edit.Text(), "axcd");  // over the selection there is room for one byte
+  Edit.SetText("abcd");
+  Edit.SetMaxLength(4);
+  PutOnClipboard(Kanji);
+  Select(1, 1);
+  Changes = 0;
+  Edit.PasteFromClipboard();
+  EXPECT_EQ(Edit.Text(), "abcd");
+  EXPECT_EQ(Edit.SelText(), "b");
+  EXPECT_EQ(Changes, 0);
 }
