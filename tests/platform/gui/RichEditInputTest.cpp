@@ -79,6 +79,14 @@ struct TInputPane : ::testing::Test {
     QApplication::sendEvent(Edit.viewport(), &move);
   }
   QImage Shot() { return Edit.viewport()->grab().toImage(); }
+  // The caret is drawn only in the focused pane of the active window.
+  bool Focused()
+  {
+    Edit.activateWindow();
+    if (!QTest::qWaitForWindowActive(&Edit)) return false;
+    Edit.setFocus();
+    return Edit.hasFocus();
+  }
 
   TRichEdit Edit;
   int Changes = 0;
@@ -370,5 +378,146 @@ TEST_F(TInputPane, MaxLengthLimitsTypingAndPastingButNeverAnUndo)
   Edit.PasteFromClipboard();
   EXPECT_EQ(Edit.Text(), "abcd");
   EXPECT_EQ(Edit.SelText(), "b");
+  EXPECT_EQ(Changes, 0);
+}
+
+TEST_F(TInputPane, ThePreeditStandsAtTheCaretAndPushesTheRestOfItsLineAside)
+{
+  ASSERT_TRUE(Focused());
+  Edit.SetText("abcdef\r\nghijkl");
+  const QRect caret = CaretAt(2);
+  const QImage before = Shot();
+  const QString preedit = QString::fromUtf8("にほ");
+  const int w = Edit.fontMetrics().horizontalAdvance(preedit);
+  ASSERT_GT(w, 4);
+  // The input method's caret after its first character.
+  QInputMethodEvent e(preedit, {{QInputMethodEvent::Cursor, 1, 1, QVariant()}});
+  QApplication::sendEvent(&Edit, &e);
+  const QImage after = Shot();
+  EXPECT_EQ(Edit.Text(), "abcdef\r\nghijkl");
+  const QColor base = Edit.palette().color(QPalette::Base);
+  int differing = 0, ink = 0;
+  for (int y = caret.top(); y <= caret.bottom(); ++y) {
+    // Before the caret nothing moves; from the caret on, the line stands w further right.
+    for (int x = 0; x < caret.x(); ++x) differing += before.pixelColor(x, y) != after.pixelColor(x, y);
+    for (int x = caret.x() + 2; x + w < after.width() && x < caret.x() + 100; ++x)
+      differing += before.pixelColor(x, y) != after.pixelColor(x + w, y);
+    for (int x = caret.x(); x < caret.x() + w; ++x) ink += after.pixelColor(x, y) != base;
+    // The line below keeps its place.
+    for (int x = 0; x < 150; ++x)
+      differing += before.pixelColor(x, y + caret.height()) != after.pixelColor(x, y + caret.height());
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(ink, 10);
+  // The input method places its window at its own caret.
+  const QRect imCaret = Widget().inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-Edit.viewport()->pos());
+  EXPECT_EQ(imCaret.x(), caret.x() + Edit.fontMetrics().horizontalAdvance(preedit.left(1)));
+
+  // The commit ends the composition: the text holds it, and the line is drawn as one again.
+  Compose(QString(), preedit);
+  EXPECT_EQ(Edit.Text(), "ab" + Sjis("にほ") + "cdef\r\nghijkl");
+  Edit.SetText("abcdef\r\nghijkl");
+  CaretAt(2);
+  EXPECT_EQ(Shot(), before);
+}
+
+TEST_F(TInputPane, TheOverwriteCaretCoversTheWholeCharacterAtIt)
+{
+  ASSERT_TRUE(Focused());
+  Edit.SetText(Kanji + "x\r\n");
+  Key(Qt::Key_Insert);
+  ASSERT_TRUE(Edit.Overwrite());
+  struct Case {
+    int Pos, Next;
+  };
+  const QColor text = ColorToQColor(Edit.Font().Color());
+  for (const Case c : {Case{0, 2}, Case{2, 3}}) {
+    const QRect at = CaretAt(c.Pos);
+    const int width = CaretAt(c.Next).x() - at.x();
+    CaretAt(c.Pos);
+    const QImage image = Shot();
+    const int y = at.bottom();
+    for (int x = at.x(); x < at.x() + width; ++x) EXPECT_EQ(image.pixelColor(x, y), text) << c.Pos << " " << x;
+    EXPECT_NE(image.pixelColor(at.x() + width + 1, y), text) << c.Pos;
+  }
+  Key(Qt::Key_Insert);
+}
+
+TEST_F(TInputPane, ADragOutsideThePaneScrollsOnATimerFasterTheFartherItIs)
+{
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "line " + std::to_string(i) + "\r\n";
+  Edit.SetText(text);
+  const int h = Edit.fontMetrics().lineSpacing();
+  const int view = Edit.VisibleLineCount();
+  ASSERT_GT(view, 3);
+  const int bottom = view * h;
+  // The first step comes at once, by as many lines as the mouse is far from the pane.
+  auto firstStep = [&](int Below) {
+    Edit.SetSelStart(0);
+    QTest::mousePress(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    Drag(QPoint(5, bottom + Below));
+    const int step = Edit.FirstVisibleLine();
+    QTest::mouseRelease(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, bottom + Below));
+    return step;
+  };
+  const int near = firstStep(2), far = firstStep(8 * h);
+  EXPECT_EQ(near, 1);
+  EXPECT_GE(far, 8);
+
+  // Held still below the pane, the timer goes on scrolling and the selection follows to the last line
+  // shown; the release stops it.
+  Edit.SetSelStart(0);
+  QTest::mousePress(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  Drag(QPoint(5, bottom + 2 * h));
+  const int first = Edit.FirstVisibleLine();
+  QTRY_VERIFY(Edit.FirstVisibleLine() >= first + 6);
+  EXPECT_EQ(Edit.SelStart(), 0);
+  EXPECT_EQ(Edit.LineFromChar(Edit.SelLength()), Edit.FirstVisibleLine() + view - 1);
+  // Back inside, the scrolling stops and the selection ends under the mouse.
+  Drag(QPoint(5, h + h / 2));
+  const int inside = Edit.FirstVisibleLine();
+  EXPECT_EQ(Edit.LineFromChar(Edit.SelLength()), inside + 1);
+  QTest::qWait(150);
+  EXPECT_EQ(Edit.FirstVisibleLine(), inside);
+  // Above the pane it scrolls back up, and the selection shrinks towards its anchor.
+  Drag(QPoint(5, -3 * h));
+  QTRY_VERIFY(Edit.FirstVisibleLine() == 0);
+  EXPECT_EQ(Edit.SelStart(), 0);
+  EXPECT_EQ(Edit.SelLength(), 0);
+  Drag(QPoint(5, bottom + h));
+  QTest::mouseRelease(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, bottom + h));
+  const int released = Edit.FirstVisibleLine();
+  QTest::qWait(150);
+  EXPECT_EQ(Edit.FirstVisibleLine(), released);
+}
+
+// Only where the platform has a primary selection (X): run these tests under X to see them.
+TEST_F(TInputPane, SelectionsBecomeThePrimarySelectionAndTheMiddleButtonPastesIt)
+{
+  if (!QGuiApplication::clipboard()->supportsSelection()) GTEST_SKIP() << "no primary selection on this platform";
+  const std::string bytes = "\x95\x5C" "a\x81\r\n";
+  Edit.SetText(bytes + "xyz");
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_EQ(Edit.SelText(), bytes);
+  QTRY_COMPARE(ClipboardBytes(QClipboard::Selection), bytes);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection), SjisToPlainText(bytes));
+  // The middle button pastes it where it is pressed, also after the selection went away.
+  Changes = 0;
+  QTest::mouseClick(Edit.viewport(), Qt::MiddleButton, Qt::NoModifier, CaretAt(static_cast<int>(bytes.size()) + 3).center());
+  EXPECT_EQ(Edit.Text(), bytes + "xyz" + bytes);
+  EXPECT_EQ(Changes, 1);
+  // A drag offers its selection when the button is released.
+  QTest::mousePress(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, CaretAt(5).center());
+  Drag(CaretAt(8).center());
+  QTest::mouseRelease(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, CaretAt(8).center());
+  QTRY_COMPARE(ClipboardBytes(QClipboard::Selection), std::string("xyz"));
+  // Read-only, the middle button pastes nothing.
+  Edit.SetReadOnly(true);
+  Changes = 0;
+  QTest::mouseClick(Edit.viewport(), Qt::MiddleButton, Qt::NoModifier, CaretAt(0).center());
   EXPECT_EQ(Changes, 0);
 }
