@@ -471,7 +471,7 @@ TEST_F(TInputPane, ADragOutsideThePaneScrollsOnATimerFasterTheFartherItIs)
   QTest::mousePress(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   Drag(QPoint(5, bottom + 2 * h));
   const int first = Edit.FirstVisibleLine();
-  QTRY_VERIFY(Edit.FirstVisibleLine() >= first + 6);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Edit.FirstVisibleLine() >= first + 6; }));
   EXPECT_EQ(Edit.SelStart(), 0);
   EXPECT_EQ(Edit.LineFromChar(Edit.SelLength()), Edit.FirstVisibleLine() + view - 1);
   // Back inside, the scrolling stops and the selection ends under the mouse.
@@ -482,7 +482,7 @@ TEST_F(TInputPane, ADragOutsideThePaneScrollsOnATimerFasterTheFartherItIs)
   EXPECT_EQ(Edit.FirstVisibleLine(), inside);
   // Above the pane it scrolls back up, and the selection shrinks towards its anchor.
   Drag(QPoint(5, -3 * h));
-  QTRY_VERIFY(Edit.FirstVisibleLine() == 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Edit.FirstVisibleLine() == 0; }));
   EXPECT_EQ(Edit.SelStart(), 0);
   EXPECT_EQ(Edit.SelLength(), 0);
   Drag(QPoint(5, bottom + h));
@@ -503,7 +503,7 @@ TEST_F(TInputPane, SelectionsBecomeThePrimarySelectionAndTheMiddleButtonPastesIt
   Key(Qt::Key_Right, Qt::ShiftModifier);
   Key(Qt::Key_Right, Qt::ShiftModifier);
   ASSERT_EQ(Edit.SelText(), bytes);
-  QTRY_COMPARE(ClipboardBytes(QClipboard::Selection), bytes);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ClipboardBytes(QClipboard::Selection) == bytes; }));
   EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection), SjisToPlainText(bytes));
   // The middle button pastes it where it is pressed, also after the selection went away.
   Changes = 0;
@@ -511,10 +511,14 @@ TEST_F(TInputPane, SelectionsBecomeThePrimarySelectionAndTheMiddleButtonPastesIt
   EXPECT_EQ(Edit.Text(), bytes + "xyz" + bytes);
   EXPECT_EQ(Changes, 1);
   // A drag offers its selection when the button is released.
-  QTest::mousePress(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, CaretAt(5).center());
-  Drag(CaretAt(8).center());
-  QTest::mouseRelease(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, CaretAt(8).center());
-  QTRY_COMPARE(ClipboardBytes(QClipboard::Selection), std::string("xyz"));
+  const QPoint from = CaretAt(6).center(), to = CaretAt(9).center();
+  QTest::mousePress(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  Drag(to);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ClipboardBytes(QClipboard::Selection), bytes);  // not yet while the button is held
+  QTest::mouseRelease(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+  ASSERT_EQ(Edit.SelText(), "xyz");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ClipboardBytes(QClipboard::Selection) == "xyz"; }));
   // Read-only, the middle button pastes nothing.
   Edit.SetReadOnly(true);
   Changes = 0;
