@@ -1,15 +1,19 @@
 // The editor pane: a plain-text edit that holds Shift-JIS bytes exactly. Positions are 0-based byte
 // offsets; lines are display lines (a wrapped paragraph counts as several). It never rewrites line
 // breaks, never splits a double-byte character and never leaves the caret between CR and LF.
+//
+// Besides typing and the arrows it has the keys of a Windows edit: Ctrl with the arrows steps by
+// words, Shift+Insert pastes, Ctrl+Insert copies and Shift+Delete cuts; a double-click selects a word.
+// On X a selection is also the primary selection, and the middle button pastes it.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QTextCharFormat>
-#include <vector>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Classes.h"
 #include "platform/gui/Controls.h"
@@ -116,8 +120,10 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   };
 
   // Replaces Count bytes at Start, records the undo step, marks the text modified and fires OnChange.
-  // Inserted bytes beyond MaxLength are cut at a character boundary. The caret stands after the
-  // inserted bytes, or with Select the selection is SelectStart, SelectLength.
+  // Typing joins the open typing step when it touches that step's bytes. Except in an undo, inserted
+  // bytes beyond MaxLength are cut at a character boundary, and when no character fits nothing
+  // changes. The caret stands after the inserted bytes, or with Select the selection is SelectStart,
+  // SelectLength.
   void Edit(int Start, int Count, std::string_view Bytes, TStep Step, bool Select = false, int SelectStart = 0,
             int SelectLength = 0);
   // Types Bytes at the caret: over the selection, or in overwrite mode over as many characters.
