@@ -475,7 +475,10 @@ void TRichEdit::EnsureCaretVisible()
 {
   FLayout.ScrollToLine(CaretLine());
   if (!FLayout.WordWrap()) {
-    const int x = FLayout.XOfPos(FCaret);
+    int x = FLayout.XOfPos(FCaret);
+    // While composing, the input method's caret is the one to show.
+    if (!FPreedit.isEmpty())
+      x += PreeditPlaces()[static_cast<size_t>(FPreeditCursor < 0 ? FPreedit.size() : FPreeditCursor)].x() - CaretRect().x();
     const int w = viewport()->width() - 2 * LeftMargin;
     if (x < FLeftX)
       FLeftX = std::max(0, x - w / 3);
@@ -518,11 +521,25 @@ int TRichEdit::PosAt(QPoint Point, int* Line) const
   return FLayout.PosAtX(line, Point.x() - LeftMargin + FLeftX);
 }
 
-int TRichEdit::PreeditWidth(int Chars) const
+std::vector<QPoint> TRichEdit::PreeditPlaces() const
 {
-  if (FPreedit.isEmpty()) return 0;
   const QFontMetrics& fm = FMeasurer->Metrics();
-  return fm.horizontalAdvance(Chars < 0 ? FPreedit : FPreedit.left(Chars));
+  const QRect caret = CaretRect();
+  const int n = static_cast<int>(FPreedit.size());
+  std::vector<QPoint> at(static_cast<size_t>(n) + 1, caret.topLeft());
+  const int right = viewport()->width() - LeftMargin;
+  QPoint p = caret.topLeft();
+  for (int i = 0; i < n;) {
+    const int units = FPreedit[i].isHighSurrogate() && i + 1 < n ? 2 : 1;
+    const int w = fm.horizontalAdvance(FPreedit.mid(i, units));
+    // With word wrap the composition goes on at the start of the next row, as the text will.
+    if (FLayout.WordWrap() && p.x() + w > right && p.x() > LeftMargin) p = QPoint(LeftMargin, p.y() + LineHeight());
+    for (int u = 0; u < units; ++u) at[static_cast<size_t>(i + u)] = p;
+    p.rx() += w;
+    i += units;
+  }
+  at[static_cast<size_t>(n)] = p;
+  return at;
 }
 
 int TRichEdit::CaretCharWidth() const
@@ -546,54 +563,65 @@ void TRichEdit::paintEvent(QPaintEvent*)
   const int selStart = SelStart(), selEnd = SelStart() + SelLength();
   const std::string& bytes = FLayout.Text();
   const int last = std::min(FLayout.LineCount(), FLayout.TopLine() + viewport()->height() / h + 2);
-  // The input method's text in progress stands at the caret and pushes the rest of its line aside.
+  // The input method's text in progress stands at the caret and pushes the rest of its line aside;
+  // where it wraps, the lines below move down by the rows it takes.
   const bool composing = hasFocus() && !FPreedit.isEmpty();
-  const int preeditWidth = composing ? PreeditWidth(-1) : 0;
+  const std::vector<QPoint> preedit = composing ? PreeditPlaces() : std::vector<QPoint>();
+  const QRect caret = CaretRect();
+  const QPoint push = composing ? preedit.back() - caret.topLeft() : QPoint();
   const int caretLine = CaretLine();
   for (int line = FLayout.TopLine(); line < last; ++line) {
-    const int y = (line - FLayout.TopLine()) * h;
+    const int y = (line - FLayout.TopLine()) * h + (line > caretLine ? push.y() : 0);
+    if (y >= viewport()->height()) break;
     const int x0 = LeftMargin - FLeftX;
     const int pushFrom = line == caretLine && composing ? FCaret : INT_MAX;
     for (const TEditLayout::TCell& c : FLayout.Cells(line, FLeftX + viewport()->width())) {
-      const int x = x0 + c.X + (c.Pos >= pushFrom ? preeditWidth : 0);
+      const bool pushed = c.Pos >= pushFrom;
+      const int x = x0 + c.X + (pushed ? push.x() : 0), cy = y + (pushed ? push.y() : 0);
       if (x + c.Width < 0) continue;
       const bool selected = c.Pos >= selStart && c.Pos < selEnd;
-      if (selected) painter.fillRect(QRect(x, y, c.Width, h), highlight);
+      if (selected) painter.fillRect(QRect(x, cy, c.Width, h), highlight);
       if (bytes[static_cast<size_t>(c.Pos)] == '\t') continue;
       painter.setPen(selected ? highlighted : text);
-      painter.drawText(QPoint(x, y + fm.ascent()),
+      painter.drawText(QPoint(x, cy + fm.ascent()),
                        Glyph(std::string_view(bytes).substr(static_cast<size_t>(c.Pos), static_cast<size_t>(c.Len))));
     }
     // A selected line break shows as a small block after the line's text.
     const int end = FLayout.LineEnd(line);
-    if (FLayout.IsBreakAt(end) && end >= selStart && end < selEnd)
-      painter.fillRect(QRect(x0 + FLayout.LineWidth(line) + (end >= pushFrom ? preeditWidth : 0), y, FMeasurer->CharWidth(), h),
-                       highlight);
+    if (FLayout.IsBreakAt(end) && end >= selStart && end < selEnd) {
+      const QPoint shift = end >= pushFrom ? push : QPoint();
+      painter.fillRect(QRect(x0 + FLayout.LineWidth(line) + shift.x(), y + shift.y(), FMeasurer->CharWidth(), h), highlight);
+    }
   }
   if (!hasFocus()) return;
-  QRect caret = CaretRect();
+  QRect bar = caret;
   if (composing) {
-    // Underlined, with the input method's own formats (the segment being converted) over it.
-    painter.fillRect(QRect(caret.x(), caret.y(), preeditWidth, h), pal.color(QPalette::Base));
-    painter.setPen(text);
-    painter.drawText(QPoint(caret.x(), caret.y() + fm.ascent()), FPreedit);
-    for (const TPreeditFormat& f : FPreeditFormats) {
-      const int start = std::clamp(f.Start, 0, static_cast<int>(FPreedit.size()));
-      const int length = std::clamp(f.Length, 0, static_cast<int>(FPreedit.size()) - start);
-      if (length == 0 || (!f.Format.hasProperty(QTextFormat::BackgroundBrush) && !f.Format.hasProperty(QTextFormat::ForegroundBrush)))
-        continue;
-      const QRect part(caret.x() + PreeditWidth(start), caret.y(), fm.horizontalAdvance(FPreedit.mid(start, length)), h);
-      if (f.Format.hasProperty(QTextFormat::BackgroundBrush)) painter.fillRect(part, f.Format.background());
-      painter.setPen(f.Format.hasProperty(QTextFormat::ForegroundBrush) ? f.Format.foreground().color() : text);
-      painter.drawText(QPoint(part.x(), caret.y() + fm.ascent()), FPreedit.mid(start, length));
+    // Underlined, character by character, with the input method's own formats (the segment being
+    // converted) over it.
+    for (int i = 0; i < static_cast<int>(FPreedit.size());) {
+      const int units = FPreedit[i].isHighSurrogate() && i + 1 < static_cast<int>(FPreedit.size()) ? 2 : 1;
+      const QString unit = FPreedit.mid(i, units);
+      const QPoint at = preedit[static_cast<size_t>(i)];
+      QBrush background = pal.brush(QPalette::Base);
+      QColor pen = text;
+      for (const TPreeditFormat& f : FPreeditFormats) {
+        if (i < f.Start || i >= f.Start + f.Length) continue;
+        if (f.Format.hasProperty(QTextFormat::BackgroundBrush)) background = f.Format.background();
+        if (f.Format.hasProperty(QTextFormat::ForegroundBrush)) pen = f.Format.foreground().color();
+      }
+      const int w = fm.horizontalAdvance(unit);
+      painter.fillRect(QRect(at.x(), at.y(), w, h), background);
+      painter.setPen(pen);
+      painter.drawText(QPoint(at.x(), at.y() + fm.ascent()), unit);
+      painter.setPen(text);
+      painter.drawLine(at.x(), at.y() + h - 2, at.x() + w - 1, at.y() + h - 2);
+      i += units;
     }
-    painter.setPen(text);
-    painter.drawLine(caret.x(), caret.bottom() - 1, caret.x() + preeditWidth - 1, caret.bottom() - 1);
     if (FPreeditCursor < 0) return;
-    caret.translate(PreeditWidth(FPreeditCursor), 0);
+    bar.moveTopLeft(preedit[static_cast<size_t>(FPreeditCursor)]);
   }
   // The overwrite caret underlines the whole character that typing replaces.
-  painter.fillRect(FOverwrite && !composing ? QRect(caret.x(), caret.bottom() - 1, CaretCharWidth(), 2) : caret.adjusted(0, 0, 1, 0), text);
+  painter.fillRect(FOverwrite && !composing ? QRect(bar.x(), bar.bottom() - 1, CaretCharWidth(), 2) : bar.adjusted(0, 0, 1, 0), text);
 }
 
 // ---- keys, mouse and input methods
@@ -852,6 +880,7 @@ void TRichEdit::inputMethodEvent(QInputMethodEvent* E)
       FPreeditFormats.push_back({a.start, a.length, a.value.value<QTextFormat>().toCharFormat()});
   }
   if (!E->commitString().isEmpty()) TypeText(E->commitString());
+  if (!FPreedit.isEmpty()) EnsureCaretVisible();
   viewport()->update();
   updateMicroFocus();
 }
@@ -862,7 +891,12 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
     case Qt::ImEnabled: return !FReadOnly;
     case Qt::ImCursorRectangle:
       // In the middle of a composition: at the input method's own caret.
-      return CaretRect().translated(viewport()->pos() + QPoint(PreeditWidth(FPreeditCursor), 0));
+      if (!FPreedit.isEmpty()) {
+        QRect r = CaretRect();
+        r.moveTopLeft(PreeditPlaces()[static_cast<size_t>(FPreeditCursor < 0 ? FPreedit.size() : FPreeditCursor)]);
+        return r.translated(viewport()->pos());
+      }
+      return CaretRect().translated(viewport()->pos());
     case Qt::ImFont: return font();
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition: return 0;

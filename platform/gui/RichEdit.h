@@ -151,8 +151,8 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   // How far the point lies above (negative) or below (positive) the lines the pane shows whole.
   int DragDistance(QPoint Point) const;
   QRect CaretRect() const;
-  // The width of the first Chars characters of the preedit text (all of it for -1).
-  int PreeditWidth(int Chars) const;
+  // Where each QChar of the preedit text stands in the viewport, and after them where it ends.
+  std::vector<QPoint> PreeditPlaces() const;
   // The width of the character at the caret, which the overwrite caret covers.
   int CaretCharWidth() const;
   void UpdateViewMetrics();

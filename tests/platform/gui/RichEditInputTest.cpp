@@ -421,6 +421,43 @@ TEST_F(TInputPane, ThePreeditStandsAtTheCaretAndPushesTheRestOfItsLineAside)
   EXPECT_EQ(Shot(), before);
 }
 
+TEST_F(TInputPane, ALongPreeditAtTheLinesEndStaysInView)
+{
+  ASSERT_TRUE(Focused());
+  const QString preedit = QString::fromUtf8("にほんごにほんごにほんご");
+  auto compose = [&] {
+    QInputMethodEvent e(preedit, {{QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1, QVariant()}});
+    QApplication::sendEvent(&Edit, &e);
+    return Widget().inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-Edit.viewport()->pos());
+  };
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += i % 7 ? 'x' : ' ';
+  Edit.SetText(text);
+  const int h = Edit.fontMetrics().lineSpacing();
+  ASSERT_GT(Edit.LineCount(), 3);
+  // With word wrap the composition goes on in the next row and the lines below make room for it.
+  const int edge = Edit.LineIndex(1) - 2;
+  CaretAt(edge);
+  const QImage before = Shot();
+  const QRect end = compose();
+  EXPECT_TRUE(Edit.viewport()->rect().contains(end.topLeft())) << end.x() << "," << end.y();
+  EXPECT_EQ(end.y(), h);
+  const QImage after = Shot();
+  int moved = 0;
+  for (int y = h; y < 2 * h; ++y)
+    for (int x = 0; x < before.width(); ++x) moved += before.pixelColor(x, y) != after.pixelColor(x, y + h);
+  EXPECT_EQ(moved, 0);
+  Compose(QString());
+
+  // Without it the view scrolls sideways to the input method's caret.
+  Edit.SetWordWrap(false);
+  ASSERT_EQ(Edit.LineCount(), 1);
+  ASSERT_TRUE(Edit.viewport()->rect().contains(CaretAt(edge).topLeft()));
+  const QRect sideways = compose();
+  EXPECT_TRUE(Edit.viewport()->rect().contains(sideways.topLeft())) << sideways.x();
+  EXPECT_EQ(sideways.y(), 0);
+}
+
 TEST_F(TInputPane, TheOverwriteCaretCoversTheWholeCharacterAtIt)
 {
   ASSERT_TRUE(Focused());
