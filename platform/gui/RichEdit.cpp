@@ -828,11 +828,13 @@ void TRichEdit::mouseDoubleClickEvent(QMouseEvent* E)
   int line = 0;
   const QPoint point = E->position().toPoint();
   int p = PosAt(point, &line);
-  if (p > FLayout.LineIndex(line) && LeftMargin + FLayout.XOfPos(p, line) - FLeftX > point.x()) p = FLayout.PrevChar(p);
   FCaretX = -1;
   FSelecting = true;
-  if (p >= FLayout.Length() || FLayout.IsBreakAt(p)) {
-    SetSelection(p, p);
+  // The character under the mouse, not the nearest boundary.
+  if (p > FLayout.LineIndex(line) && LeftMargin + FLayout.XOfPos(p, line) - FLeftX > point.x()) p = FLayout.PrevChar(p);
+  // Past the end of a line the caret goes there and nothing is selected.
+  if (p >= FLayout.Length() || FLayout.IsBreakAt(p) || FLayout.IsWrapEnd(line, p)) {
+    SetSelection(p, p, FLayout.IsWrapEnd(line, p));
   } else {
     const int kind = WordClassAt(p);
     int start = p;

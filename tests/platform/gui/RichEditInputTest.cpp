@@ -258,12 +258,28 @@ TEST_F(TInputPane, DoubleClickSelectsTheWordUnderTheMouseWithItsBlanks)
     EXPECT_EQ(Edit.SelText(), c.Selected) << c.Pos;
     EXPECT_EQ(Edit.SelStart() + Edit.SelLength(), static_cast<int>(text.find(c.Selected, static_cast<size_t>(Edit.SelStart()))) + static_cast<int>(c.Selected.size()));
   }
-  // Past the end of a line: the caret goes there and nothing is selected.
+  // The right half of a line's last character is still that character.
   Edit.SetText(text);
+  QTest::mouseDClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, CaretAt(17).center() - QPoint(3, 0));
+  EXPECT_EQ(Edit.SelText(), "\x95\x5C");
+  // Past the end of a line: the caret goes there and nothing is selected.
   const QPoint end = CaretAt(17).topLeft();
   QTest::mouseDClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, end + QPoint(40, 4));
   EXPECT_EQ(Edit.SelStart(), 17);
   EXPECT_EQ(Edit.SelLength(), 0);
+  // Past the end of a wrapped line, too: not the next line's first word.
+  Edit.SetText(std::string(400, 'x'));  // a word longer than the line, cut at the pane's width
+  const int wrapped = Edit.LineIndex(1);
+  ASSERT_GT(wrapped, 0);
+  Key(Qt::Key_End);  // the caret at the end of the first line
+  const QPoint lineEnd = Widget().inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-Edit.viewport()->pos()).center() + QPoint(1, 0);
+  ASSERT_LT(lineEnd.x(), Edit.viewport()->width());
+  Edit.SetSelStart(0);
+  QTest::mouseDClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, lineEnd);
+  EXPECT_EQ(Edit.SelStart(), wrapped);
+  EXPECT_EQ(Edit.SelLength(), 0);
+  EXPECT_EQ(Edit.LineFromChar(-1), 1);
+  EXPECT_EQ(Widget().inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-Edit.viewport()->pos()).y(), 0);
 }
 
 TEST_F(TInputPane, TypingIsUndoneAsOneStepAlsoWhenItPairsWithALoneLeadByte)
