@@ -2,16 +2,16 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QTimerEvent>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimerEvent>
 #include <algorithm>
-#include <climits>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
