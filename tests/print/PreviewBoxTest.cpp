@@ -425,4 +425,13 @@ TEST_F(PreviewBox, PrintingWithABadCountOrRangeDoesNothingAndTheCountAlwaysComes
   EXPECT_EQ(Box.GetPageText(4).rfind("p4 r1", 0), 0u);
 }
 
+TEST(PreviewBoxPrinter, WithoutAPrinterGivenItUsesTheSystemsOrAPdfFile)
+{
+  TPreviewBox box;
+  EXPECT_GT(box.Metrics().PrinterDpiY, 0);
+  box.SetText("abc");
+  EXPECT_EQ(box.PageCount(), 1);
+  EXPECT_EQ(box.ImageCount(), 1);
+}
+
 }  // namespace

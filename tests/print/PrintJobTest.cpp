@@ -2,6 +2,11 @@
 // jobs that are never started or are aborted, on fixed printers that record their jobs.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
+
 #include "print/PrintTxt.h"
 #include "tests/print/PrintTestData.h"
 #include "tests/print/RecordingSink.h"
@@ -190,6 +195,30 @@ TEST(PrintJobs, AGeometryWithoutRoomForARowIsRefusedBeforeAnyJob)
   sink.FixedDevice = FixedDevice(72, 72, 612, 440, 18, 18, 18, 18);  // 8 dots between the margins
   EXPECT_THROW(Print(sink, a), ELayoutError);
   EXPECT_TRUE(sink.Steps.empty());
+}
+
+TEST(PrintJobs, APdfPrinterGetsOneJobOfEveryCopyTitledWithTheFileName)
+{
+  QTemporaryDir temp;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(temp.filePath("job.pdf"));
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setResolution(300);
+  printer.setCopyCount(2);
+  TQPrinterSink sink(printer);
+  TArgs a;
+  a.Text = PagesOfText(2, RowsPerPage(sink.Device()));
+  a.Copies = 2;
+  EXPECT_EQ(Print(sink, a), 2);
+  EXPECT_EQ(printer.docName(), "memo.txt");
+  EXPECT_EQ(printer.copyCount(), 1);  // the copies were made by the job
+  QFile pdf(temp.filePath("job.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.readAll().contains("/Count 4"));
+  // A step outside a job is refused.
+  EXPECT_THROW(sink.NewPage(), EPrinter);
+  EXPECT_THROW(sink.EndDoc(), EPrinter);
 }
 
 }  // namespace
