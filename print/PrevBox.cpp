@@ -64,7 +64,11 @@ int32_t TabSizeForExtension(const std::string& FileName)
 
 // The paper images.
 
-TPaperImage::TPaperImage(TPreviewBox& Box, QWidget* Parent) : QWidget(Parent), FBox(Box) { show(); }
+TPaperImage::TPaperImage(TPreviewBox& Box, QWidget* Parent) : QWidget(Parent), FBox(Box)
+{
+  setMouseTracking(true);
+  show();
+}
 
 void TPaperImage::Clear()
 {
@@ -149,6 +153,7 @@ TPreviewBox::TPreviewBox(QWidget* Owner, TPrintSink* Printer) : QScrollArea(Owne
   FContent->resize(0, 0);
   setWidget(FContent);
   setWidgetResizable(false);
+  viewport()->setMouseTracking(true);
   ReadPrinterMetrics();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <set>
 
 #include "print/PrevBox.h"
 #include "tests/print/PrintTestData.h"
@@ -148,6 +149,42 @@ TEST_F(PreviewBox, PapersAppearAsSoonAsTheyAreComplete)
   EXPECT_TRUE(Box.BusyWhileShowing);
 }
 
+// Notes, for each paper image's first paint, how many pages the box had opened by then.
+class TPaintWatch : public QObject {
+ public:
+  explicit TPaintWatch(TPreviewBox& Box) : FBox(Box) { Box.widget()->installEventFilter(this); }
+  std::vector<int32_t> OpenedAtPaint;
+  std::vector<bool> Busy;
+
+  bool eventFilter(QObject* Watched, QEvent* E) override
+  {
+    if (E->type() == QEvent::ChildAdded) static_cast<QChildEvent*>(E)->child()->installEventFilter(this);
+    if (E->type() == QEvent::Paint && Watched != FBox.widget() && !FPainted.count(Watched)) {
+      FPainted.insert(Watched);
+      OpenedAtPaint.push_back(FBox.PageCount());
+      Busy.push_back(FBox.cursor().shape() == Qt::WaitCursor);
+    }
+    return QObject::eventFilter(Watched, E);
+  }
+
+ private:
+  TPreviewBox& FBox;
+  std::set<QObject*> FPainted;
+};
+
+TEST_F(PreviewBox, AShownBoxPaintsEachCompletePaperAtOnceWhileTheTextIsLaidOut)
+{
+  Box.resize(Box.ImageWidth() * 2 + 5, Box.ImageHeight() + 5);
+  Box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Box));
+  TPaintWatch watch(Box);
+  SetPages(10);
+  // Paper 1 is painted as page 2 opens, paper 2 as page 3 opens, long before page 10.
+  EXPECT_EQ(watch.OpenedAtPaint, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(watch.Busy, (std::vector<bool>{true, true}));
+  EXPECT_NE(Box.cursor().shape(), Qt::WaitCursor);
+}
+
 TEST_F(PreviewBox, PaperImagesStandInAGridOfColumns)
 {
   Box.SetColumn(3);
@@ -161,6 +198,9 @@ TEST_F(PreviewBox, PaperImagesStandInAGridOfColumns)
   EXPECT_EQ(at(5), QPoint(w, h));
   EXPECT_EQ(Box.Images()[0]->size(), QSize(w, h));
   EXPECT_EQ(Box.widget()->size(), QSize(Box.PreviewWidth(), Box.PreviewHeight()));
+  // No such page or no such image: nothing is drawn.
+  for (const auto& [p, n] : {std::pair{0, 1}, {7, 1}, {1, 0}, {1, 7}}) Box.ShowPaper(p, n);
+  EXPECT_EQ(ImagePages(Box), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
 
   // Fewer places than papers: the images beyond go.
   Box.SetRow(1);
