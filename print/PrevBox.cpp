@@ -351,8 +351,8 @@ void TPreviewBox::Paginate()
     });
     FLayingOut = nullptr;
     FPages = std::move(pages);
-    for (int32_t n = 1; n <= FPages.PageCount; ++n)
-      FPageSize = std::max(FPageSize, FPages.PageStarts[static_cast<size_t>(n)] - FPages.PageStarts[static_cast<size_t>(n - 1)]);
+    const std::vector<int32_t>& starts = FPages.PageStarts;
+    for (size_t n = 1; n < starts.size(); ++n) FPageSize = std::max(FPageSize, starts[n] - starts[n - 1]);
     // The text ended on a shown paper: the last one is complete now.
     if (static_cast<int64_t>(FImageCount) * FRun.Partition >= FPages.PageCount) {
       ShowPaper(FImageCount * FRun.Partition - FRun.Partition + 1, FImageCount);
@@ -408,8 +408,9 @@ void TPreviewBox::Clear()
 void TPreviewBox::ShowPaper(int32_t P, int32_t N)
 {
   if (P < 1 || P > PageCount() || N < 1 || N > FImageCount) return;
-  const int w = N == 1 ? 0 : FImages[0]->width();
-  const int h = N == 1 ? 0 : FImages[0]->height();
+  const bool origin = N == 1 || FImages.empty();
+  const int w = origin ? 0 : FImages[0]->width();
+  const int h = origin ? 0 : FImages[0]->height();
   while (FImages.size() < static_cast<size_t>(N)) FImages.push_back(new TPaperImage(*this, FContent));
   TPaperImage* image = FImages[static_cast<size_t>(N - 1)];
   image->Clear();
@@ -559,7 +560,8 @@ void TPreviewBox::ImageMouseUp(TPaperImage* Image, TMouseButton Button, TShiftSt
 void TPreviewBox::mousePressEvent(QMouseEvent* E)
 {
   const QPoint at = E->position().toPoint();
-  if (OnMouseDown) OnMouseDown(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
+  if (OnMouseDown)
+    OnMouseDown(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
   E->accept();
 }
 
@@ -567,7 +569,8 @@ void TPreviewBox::mouseReleaseEvent(QMouseEvent* E)
 {
   const QPoint at = E->position().toPoint();
   if (E->button() == Qt::LeftButton && viewport()->rect().contains(at) && OnClick) OnClick(this);
-  if (OnMouseUp) OnMouseUp(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
+  if (OnMouseUp)
+    OnMouseUp(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
   E->accept();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
