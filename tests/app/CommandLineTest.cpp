@@ -1,6 +1,8 @@
 // The command line: switches with "-", names made absolute, further names handed to one copy.
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "tests/app/FrameTestKit.h"
 
 namespace {
@@ -97,20 +99,27 @@ TEST_F(CommandLineTest, FurtherNamesGoToOneCopyInTheSameMode)
 
 TEST_F(CommandLineTest, MissingFirstFileIsReportedFurtherNamesStillStartAndTheWindowCloses)
 {
-  const std::string missing = Path("missing.txt"), other = Path("other.txt");
+  const std::string other = Path("other.txt"), folder = Path("folder");
   WriteFile(other, "x");
-  Start({missing, other, "-S64", "-N3"});
-  ASSERT_EQ(Prompts.Records.size(), 1u);
-  EXPECT_EQ(Prompts.Records[0].Kind, "message");
-  EXPECT_EQ(Prompts.Records[0].Text, missing + S(" は開けません。!!"));
-  ASSERT_EQ(Launches.Copies.size(), 1u);
-  EXPECT_EQ(Launches.Copies[0], (std::vector<std::string>{"-T", other}));
-  Settle();
-  EXPECT_FALSE(Form->isVisible());
-  // The name stays the document's path, and the switches' values are written back.
-  EXPECT_EQ(IniValue("OpenFile"), missing);
-  EXPECT_EQ(IniValue("BSize"), "64");
-  EXPECT_EQ(IniValue("BCount"), "3");
+  std::filesystem::create_directory(folder);
+  for (const std::string& first : {Path("missing.txt"), folder, Path("無い.txt")}) {
+    SCOPED_TRACE(first);
+    Prompts.Records.clear();
+    Launches.Copies.clear();
+    Start({first, other, "-S64", "-N3"});
+    ASSERT_EQ(Prompts.Records.size(), 1u);
+    EXPECT_EQ(Prompts.Records[0].Kind, "message");
+    // The message names the file in Shift-JIS; the settings keep the path's own bytes.
+    EXPECT_EQ(Prompts.Records[0].Text, S(first.c_str()) + S(" は開けません。!!"));
+    ASSERT_EQ(Launches.Copies.size(), 1u);
+    EXPECT_EQ(Launches.Copies[0], (std::vector<std::string>{"-T", other}));
+    Settle();
+    EXPECT_FALSE(Form->isVisible());
+    // The name stays the document's path, and the switches' values are written back.
+    EXPECT_EQ(IniValue("OpenFile"), first);
+    EXPECT_EQ(IniValue("BSize"), "64");
+    EXPECT_EQ(IniValue("BCount"), "3");
+  }
 }
 
 }  // namespace

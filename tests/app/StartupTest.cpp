@@ -128,6 +128,24 @@ TEST_F(StartupTest, SecondStartTakesTheStoredValues)
   EXPECT_EQ(ReadFile(Path("Find.txt")), "one\r\n\r\ntwo\r\n");
 }
 
+TEST_F(StartupTest, MaximizedWindowNeitherReadsNorWritesTheClientSize)
+{
+  auto keys = FirstRunKeys();
+  for (auto& [key, value] : keys) {
+    if (key == "WindowState") value = "2";
+    if (key == "ClientWidth") value = "640";
+    if (key == "ClientHeight") value = "300";
+  }
+  WriteFile(IniName(), IniText(keys));
+  TFrameForm& form = Start();
+  EXPECT_TRUE(form.isMaximized());
+  EXPECT_EQ(form.WindowStateValue(), 2);
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(IniValue("WindowState"), "2");
+  EXPECT_EQ(IniValue("ClientWidth"), "640");
+  EXPECT_EQ(IniValue("ClientHeight"), "300");
+}
+
 TEST_F(StartupTest, HeaderOnlySettingsStopAtWindowStateAndTheWindowWorks)
 {
   WriteFile(IniName(), ParamHeaderLine() + "\r\n");
