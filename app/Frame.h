@@ -96,6 +96,10 @@ class TFrameForm : public QMainWindow, public TComponent {
   };
   TSourceFile FSource;
 
+  // The backup file this window wrote itself: a later backup of this window may replace it, while
+  // a backup name that another copy took moves on to the next free number.
+  std::string FBackupWritten;
+
   // ---- Components ----
   TStatusBar* StatusBar1 = nullptr;
   TFileDialogData OpenDialog1;

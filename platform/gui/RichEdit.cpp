@@ -142,7 +142,7 @@ void TRichEdit::SelectAll()
 
 void TRichEdit::ClearSelection()
 {
-  if (SelLength() > 0) Edit(SelStart(), SelLength(), {}, stOther);
+  if (!FReadOnly && SelLength() > 0) Edit(SelStart(), SelLength(), {}, stOther);
 }
 
 void TRichEdit::CopyToClipboard()
@@ -157,13 +157,14 @@ void TRichEdit::CopyToClipboard()
 
 void TRichEdit::CutToClipboard()
 {
-  if (SelLength() == 0) return;
+  if (FReadOnly || SelLength() == 0) return;
   CopyToClipboard();
   ClearSelection();
 }
 
 void TRichEdit::PasteFromClipboard()
 {
+  if (FReadOnly) return;
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (!data) return;
   std::string bytes;
@@ -225,6 +226,7 @@ void TRichEdit::Undo()
 
 void TRichEdit::Type(const std::string& Bytes, bool Overwriting)
 {
+  if (FReadOnly) return;
   int count = SelLength();
   if (count == 0 && Overwriting) {
     // One whole character for each character typed, but never a line break.
@@ -239,6 +241,7 @@ void TRichEdit::Type(const std::string& Bytes, bool Overwriting)
 
 void TRichEdit::TypeText(const QString& Text)
 {
+  if (FReadOnly) return;
   bool lossless = true;
   const std::string bytes = QStringToSjis(Text, &lossless);
   if (!lossless) {
@@ -250,6 +253,7 @@ void TRichEdit::TypeText(const QString& Text)
 
 void TRichEdit::DeleteCharacter(bool Backwards)
 {
+  if (FReadOnly) return;
   if (SelLength() > 0) {
     ClearSelection();
     return;
@@ -265,6 +269,18 @@ void TRichEdit::DeleteCharacter(bool Backwards)
 }
 
 // ---- properties
+
+void TRichEdit::SetReadOnly(bool Value)
+{
+  FReadOnly = Value;
+  FTypingOpen = false;
+  // The input method composes nothing for a pane that would refuse its text.
+  if (FReadOnly && !FPreedit.isEmpty()) {
+    FPreedit.clear();
+    viewport()->update();
+  }
+  setAttribute(Qt::WA_InputMethodEnabled, !FReadOnly);
+}
 
 void TRichEdit::SetWordWrap(bool Value)
 {
@@ -572,16 +588,17 @@ void TRichEdit::focusOutEvent(QFocusEvent* E)
 
 void TRichEdit::inputMethodEvent(QInputMethodEvent* E)
 {
+  E->accept();
+  if (FReadOnly) return;
   FPreedit = E->preeditString();
   if (!E->commitString().isEmpty()) TypeText(E->commitString());
   viewport()->update();
-  E->accept();
 }
 
 QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
 {
   switch (Query) {
-    case Qt::ImEnabled: return true;
+    case Qt::ImEnabled: return !FReadOnly;
     case Qt::ImCursorRectangle: return CaretRect().translated(viewport()->pos());
     case Qt::ImFont: return font();
     case Qt::ImCursorPosition:

@@ -59,6 +59,11 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   int MaxLength() const { return FMaxLength; }
   void SetMaxLength(int Value) { FMaxLength = Value; }
   bool Overwrite() const { return FOverwrite; }
+  // A read-only pane refuses what the user would change: typing, input-method text, paste, cut,
+  // Delete, Backspace, Enter and Tab, and ClearSelection. The caret still moves, the selection still
+  // grows and copies, and SetText, SetSelText and Undo still change the text.
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
 
   // Line queries, as the rich edit's line messages give them. -1 stands for the line of the caret
   // (the start of the selection) in LineIndex, LineFromChar and LineLength.
@@ -135,6 +140,7 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   int FLeftX = 0;    // horizontal scroll in pixels
   bool FModified = false;
   bool FOverwrite = false;
+  bool FReadOnly = false;
   bool FTypingOpen = false;  // the next typed character joins the last undo step
   bool FSelecting = false;
   int FMaxLength = 268435456;
