@@ -128,6 +128,57 @@ TEST_F(StartupTest, SecondStartTakesTheStoredValues)
   EXPECT_EQ(ReadFile(Path("Find.txt")), "one\r\n\r\ntwo\r\n");
 }
 
+TEST_F(StartupTest, CloseWritesWhereTheDocumentWasLeft)
+{
+  // 2000 lines of text, 32000 bytes in 2000 dump lines.
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += Format("line %09d\r\n", i);
+  ASSERT_EQ(text.size(), 32000u);
+  const std::string name = Path("lines.txt");
+  WriteFile(name, text);
+  struct Case {
+    std::vector<std::string> Switches;
+    int Top;
+    const char* Stored;
+  };
+  // In dump mode the top line is stored scaled, and never below 1.
+  const Case cases[] = {{{}, 1000, "1000"}, {{"-D"}, 1000, "203"}, {{"-D"}, 3, "1"}, {{"-D"}, 5, "1"},
+                        {{"-D"}, 6, "1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Format("%d %s", c.Top, c.Stored));
+    std::vector<std::string> params = c.Switches;
+    params.push_back(name);
+    TFrameForm& form = Start(params);
+    form.ScrollToLine(c.Top);
+    ASSERT_EQ(form.TopLine(), c.Top);
+    form.RichEdit1->SetSelStart(form.RichEdit1->LineIndex(c.Top) + 2);
+    const int caret = form.RichEdit1->SelStart();
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(IniValue("OpenFile"), name);
+    EXPECT_EQ(IniValue("SaveFile"), name);
+    EXPECT_EQ(IniValue("LastBIndex"), "0");
+    EXPECT_EQ(IniValue("LastViewTop"), c.Stored);
+    EXPECT_EQ(IniValue("LastSel"), std::to_string(caret));
+  }
+}
+
+TEST_F(StartupTest, OpeningChangesTheBlockAndTabSettingsThatTheCloseWritesBack)
+{
+  // A file over 1 MiB is read in four blocks of 256 KB; a ".pas" file takes the tab width 2.
+  const std::string big = Path("big.txt"), pas = Path("unit.pas");
+  WriteFile(big, std::string(2097152, 'a'));
+  WriteFile(pas, "begin end.");
+  Start({big});
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(IniValue("BSize"), "256");
+  EXPECT_EQ(IniValue("BCount"), "4");
+  EXPECT_EQ(IniValue("TabSize"), "8");
+  Start({pas});
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(IniValue("TabSize"), "2");
+  EXPECT_EQ(IniValue("BSize"), "256");
+}
+
 TEST_F(StartupTest, MaximizedWindowNeitherReadsNorWritesTheClientSize)
 {
   auto keys = FirstRunKeys();
