@@ -227,6 +227,8 @@ class TFrameForm : public QMainWindow, public TComponent {
   void N20Click();
   // Files dropped on the window, full paths as the file system's bytes.
   void DropFiles(const std::vector<std::string>& Names);
+  // Every close query, refused or not, ends with WriteBackSettings and SaveSettings. closeEvent runs
+  // it and accepts the close only when it returns with CanClose True; what it raises is shown.
   void FormCloseQuery(bool& CanClose);
   void FormDestroy();
   void X1Click();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWindow>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -44,7 +45,8 @@ class FrameTest : public ::testing::Test {
     Form.reset();
     Form = std::make_unique<TFrameForm>(std::move(Params));
     Form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    // A window whose start-up closes it is never exposed.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Form->isHidden() || Form->windowHandle()->isExposed(); }));
     Settle();
     return *Form;
   }
