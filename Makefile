@@ -1,7 +1,8 @@
 # make test: installs what is missing, configures, builds and runs every test.
+# make run [FILE=path]: installs what is missing, builds the program and starts it on FILE.
 BUILD ?= build
 
-.PHONY: setup configure build test clean
+.PHONY: setup configure build test run clean
 
 setup:
 	bash scripts/setup.sh
@@ -14,6 +15,10 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure
+
+run: configure
+	cmake --build $(BUILD) --target tandrel
+	$(BUILD)/app/tandrel $(if $(FILE),"$(FILE)")
 
 clean:
 	rm -rf $(BUILD)
