@@ -112,12 +112,15 @@ TFrameForm::TFrameForm(std::vector<std::string> Params, QWidget* Parent)
 TFrameForm::~TFrameForm()
 {
   FormDestroy();
-  if (Application) {
-    Application->OnIdle = nullptr;
-    Application->OnActivate = nullptr;
+  // The application's handlers are those of the last window created.
+  if (FrameForm == this) {
+    if (Application) {
+      Application->OnIdle = nullptr;
+      Application->OnActivate = nullptr;
+    }
+    FrameForm = nullptr;
   }
   FShared.reset();
-  if (FrameForm == this) FrameForm = nullptr;
 }
 
 void TFrameForm::CreateStatusBar()

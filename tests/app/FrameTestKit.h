@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QWindow>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,14 @@ class FrameTest : public ::testing::Test {
   static void Settle()
   {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+
+  // Runs the event loop until it has waited for events once: the idle handler has run.
+  static void Idle()
+  {
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
   }
 
   // Real key events to the editor pane, which has the focus in a started window.

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 #include "app/StatusBar.h"
 #include "tests/app/FrameTestKit.h"
@@ -24,6 +25,11 @@ TEST_F(LayoutTest, FirstRunWindowHasTheLaidOutSizeAndCaption)
   EXPECT_TRUE(form.RichEdit1->WordWrap());
   EXPECT_EQ(form.RichEdit1->Font().Name(), S("ＭＳ ゴシック"));
   EXPECT_EQ(form.RichEdit1->Font().Size(), 12);
+  // The find and replace windows wait with their top-left corner at the screen's centre.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QPoint centre(screen.width() / 2, screen.height() / 2);
+  EXPECT_EQ(form.FindDialogBox1.Form()->pos(), centre);
+  EXPECT_EQ(form.ReplaceDialogBox1.Form()->pos(), centre);
 }
 
 TEST_F(LayoutTest, MenusHaveTheirCaptionsShortcutsAndState)

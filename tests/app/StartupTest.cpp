@@ -287,6 +287,18 @@ TEST_F(StartupTest, FailingCloseKeepsTheWindowAndShowsTheError)
   EXPECT_EQ(IniValue("WindowState"), "0");
 }
 
+TEST_F(StartupTest, IdleForgetsTheChangeCountOnceTheEditorIsUnchanged)
+{
+  TFrameForm& form = Start();
+  Type("ab");
+  EXPECT_EQ(form.FChangeCount, 2);
+  Idle();
+  EXPECT_EQ(form.FChangeCount, 2);
+  form.RichEdit1->SetModified(false);
+  Idle();
+  EXPECT_EQ(form.FChangeCount, 0);
+}
+
 TEST_F(StartupTest, ActivationTakesTheSharedSearchStringWhenThereIsOne)
 {
   TFrameForm& form = Start();
