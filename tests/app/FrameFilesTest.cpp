@@ -359,4 +359,80 @@ TEST_F(FileTest, DroppedFilesOpenWithTheirWholePathsAndTheRestGoToACopy)
   EXPECT_EQ(Launches.Copies[1][1], first);
 }
 
+TEST_F(FileTest, TheFileOpenedLastComesBackAtItsBlockTopLineAndCaret)
+{
+  WriteFile(Path("lines.txt"), Lines16(256));
+  Start({"-N-1", "-S1", Path("lines.txt")});
+  Form->NextBlock();
+  Form->NextBlock();
+  Form->ScrollToLine(11);
+  Caret(Form->RichEdit1->LineIndex(14) + 2);
+  const int caret = CaretPos();
+  ASSERT_TRUE(Close());
+  Start({"-N-1", "-S1", Path("lines.txt")});
+  EXPECT_EQ(Form->FBlockIndex, 2);
+  EXPECT_EQ(Form->TopLine(), 11);
+  EXPECT_EQ(CaretPos(), caret);
+  // The same file under another name starts at its beginning.
+  ASSERT_TRUE(Close());
+  std::filesystem::create_symlink(Path("lines.txt"), Path("link.txt"));
+  Start({"-N-1", "-S1", Path("link.txt")});
+  EXPECT_EQ(Form->FBlockIndex, 0);
+}
+
+TEST_F(FileTest, TheTabWidthComesFromTheExtension)
+{
+  const struct {
+    const char* Name;
+    int Width;
+  } cases[] = {{"unit.pas", 2}, {"main.CPP", 4}, {"x.h", 4}, {"readme", 8}, {"page.html", 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile(Path(c.Name), "	x");
+    Start({Path(c.Name)});
+    EXPECT_EQ(Form->FTabSize, c.Width);
+  }
+}
+
+TEST_F(FileTest, FileOpenLoadsIntoAnEmptyWindowAndStartsACopyOtherwise)
+{
+  WriteFile(Path("one.txt"), "one");
+  WriteFile(Path("two.dat"), std::string("t\0wo", 5));
+  Start();
+  Prompts.Script(TScriptedPrompts::TAnswer{mrOk, Path("one.txt")});
+  Form->Open1Click();
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("one.txt"));
+  EXPECT_EQ(Editor(), "one");
+  EXPECT_EQ(Form->FBackupName, Backup("$~one1.txt"));
+  EXPECT_TRUE(Launches.Copies.empty());
+  Shortcut(Qt::Key_D, Qt::ControlModifier);
+  Prompts.Script(TScriptedPrompts::TAnswer{mrOk, Path("two.dat")});
+  Form->Open1Click();
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("one.txt"));
+  ASSERT_EQ(Launches.Copies.size(), 1u);
+  EXPECT_EQ(Launches.Copies[0], (std::vector<std::string>{"-D", Path("two.dat")}));
+}
+
+TEST_F(FileTest, BinaryBytesTurnTheBinaryOperationOn)
+{
+  WriteFile(Path("bin.dat"), std::string("a\0b", 3));
+  Start({Path("bin.dat")});
+  EXPECT_EQ(Panel(5), S("ﾊﾞｲﾅﾘﾃﾞｰﾀ"));
+  EXPECT_TRUE(Form->InfoList1.BinaryOperation());
+  EXPECT_TRUE(Form->Parameter1.ReadBoolean("BinaryOperation"));
+}
+
+TEST_F(FileTest, TheBackupFolderOpensAndEmpties)
+{
+  Start();
+  Form->N20Click();
+  ASSERT_EQ(Launches.Opened.size(), 1u);
+  EXPECT_EQ(Launches.Opened[0], Path("Backup"));
+  WriteFile(Backup("$~a1.txt"), "a");
+  std::filesystem::create_directory(Backup("sub"));
+  Prompts.Script(mrYes);
+  Form->ClearBackupFolder(false);
+  EXPECT_TRUE(std::filesystem::is_empty(Path("Backup")));
+}
+
 }  // namespace
