@@ -63,6 +63,28 @@ class TFileSizeLimit {
   void (*FOldHandler)(int) = nullptr;
 };
 
+// While it lives, a process running as root acts as the user nobody, to whom Folder is open for
+// reading; anyone else stays who they are.
+class TOtherUser {
+ public:
+  explicit TOtherUser(const std::string& Folder)
+  {
+    if (::geteuid() != 0) return;
+    FFolder = Folder;
+    ::chmod(Folder.c_str(), 0755);
+    FSwitched = ::seteuid(65534) == 0;
+  }
+  ~TOtherUser()
+  {
+    if (FSwitched) EXPECT_EQ(::seteuid(0), 0);
+    if (!FFolder.empty()) ::chmod(FFolder.c_str(), 0700);
+  }
+
+ private:
+  std::string FFolder;
+  bool FSwitched = false;
+};
+
 TEST_F(FileTest, EditsInTextAndDumpModeAreSavedAsExactlyTheirBytes)
 {
   const std::string bytes = Lines16(100) + std::string("\x00\xFF", 2);
@@ -196,15 +218,21 @@ TEST_F(FileTest, AFailedWriteLeavesTheOldFileWholeAndTheChangesInTheDocument)
 
 TEST_F(FileTest, AFileInAReadOnlyFolderIsNotSavedAndKeepsItsChanges)
 {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root's writes";
   std::filesystem::create_directory(Path("ro"));
   Open(Path("ro/doc.txt"), "old");
   ::chmod(Path("ro").c_str(), 0555);
   Type("X");
-  EXPECT_FALSE(Form->Save1Click());
+  bool saved;
+  {
+    // Permissions do not stop root: the save is then made as another user.
+    const TOtherUser user(Dir);
+    saved = Form->Save1Click();
+  }
   ::chmod(Path("ro").c_str(), 0755);
+  EXPECT_FALSE(saved);
   EXPECT_EQ(ReadFile(Path("ro/doc.txt")), "old");
   EXPECT_TRUE(Form->FDataChanged);
+  EXPECT_EQ(Shown("error"), 1u);
 }
 
 TEST_F(FileTest, BackupNamesTakeTheFirstFreeNumber)
