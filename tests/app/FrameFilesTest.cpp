@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Param.h"
 #include "tests/app/DocumentKit.h"
 
 namespace {
@@ -461,6 +462,22 @@ TEST_F(FileTest, TheBackupFolderOpensAndEmpties)
   Prompts.Script(mrYes);
   Form->ClearBackupFolder(false);
   EXPECT_TRUE(std::filesystem::is_empty(Path("Backup")));
+}
+
+TEST_F(FileTest, AFileDroppedOnAWindowWithoutSettingsIsShown)
+{
+  WriteFile(IniName(), ParamHeaderLine() + "\r\n");
+  WriteFile(Path("d.txt"), "dropped");
+  Start();
+  ASSERT_EQ(Shown("error"), 1u);  // start-up stopped at the first key
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("d.txt")))});
+  Drop(data);
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("d.txt"));
+  EXPECT_EQ(Editor(), "dropped");
+  Type("x");
+  EXPECT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(Path("d.txt")), "xdropped");
 }
 
 }  // namespace
