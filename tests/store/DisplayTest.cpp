@@ -188,6 +188,11 @@ TEST(Setters, PutDumpStoresWhatItReadAndTellsWhetherItReadAll)
   list.Put(0, {U(bytes), N(bytes), ""});
   EXPECT_TRUE(list.PutDump(0, list.GetDump(0)));
   EXPECT_EQ(BlockText(list, 0), bytes);
+  // One space behind the address deleted: the address takes in the pairs, and the character
+  // column's "AB" is read as the one pair there is.
+  list.Put(0, {U("AB"), 2, ""});
+  EXPECT_FALSE(list.PutDump(0, list.GetDump(0).erase(9, 1)));
+  EXPECT_EQ(BlockText(list, 0), Hex("AB"));
 }
 
 TEST(Setters, DuplicateRulesOfPutApply)
