@@ -604,6 +604,8 @@ class TBlockList : public Base {
     if (Index < 0 || Index > Count()) RaiseRangeError(Index, 0, Count());
     if (I.Size < 0) throw ERangeError(Format("Illegal data size %d", I.Size));
     if (CheckDuplicate && IndexOf(I) != -1) return;
+    CheckRoom(I.Size);
+    self().CheckTagRoom(I);
     // I may point into this buffer (a block handed out by GetItem), which moves as it grows: such
     // bytes are copied aside first.
     std::vector<uint8_t> aside;
@@ -612,9 +614,11 @@ class TBlockList : public Base {
       aside.assign(src, src + I.Size);
       src = aside.data();
     }
+    Change();
+    // The buffers grow only after OnChange, whose handler may still read blocks where they were.
+    // Growing either succeeds or leaves the list as it was, and OnChanged then does not fire.
     ReserveFor(I.Size);
     self().ReserveTag(I);
-    Change();
     InsertBytes(Index, src, I.Size);
     self().InsertTag(Index, I);
     Changed();
@@ -908,12 +912,19 @@ class TBlockList : public Base {
     return BlockSize(I) == BlockSize(J) && CompareBlocks(Block(I), Block(J)) == 0;
   }
 
-  // Makes room for N more bytes and one more offset before anything changes, so that a change
-  // either completes or leaves the list as it was. The list never grows past what 32-bit sizes hold.
-  void ReserveFor(int32_t N)
+  // Raises the out-of-memory error when N more bytes and one more block would pass what 32-bit
+  // sizes hold.
+  void CheckRoom(int32_t N) const
   {
     if (static_cast<int64_t>(Size()) + N > MaxSize || Count() >= std::numeric_limits<int32_t>::max() - 1)
       OutOfMemoryError();
+  }
+
+  // Makes room for N more bytes and one more offset before anything changes, so that a change
+  // either completes or leaves the list as it was.
+  void ReserveFor(int32_t N)
+  {
+    CheckRoom(N);
     Grow(FBuffer, static_cast<size_t>(Size()) + static_cast<size_t>(N) + 2);
     Grow(FOffsets, FOffsets.size() + 1);
   }

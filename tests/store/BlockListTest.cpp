@@ -99,6 +99,31 @@ TYPED_TEST(BlockList, EventsComeInPairsAroundEachChange)
   EXPECT_EQ(list.Count(), 0);
 }
 
+// OnChange runs before the list is touched: a handler still reads a block it was handed before,
+// also when the insertion makes the buffer grow.
+TYPED_TEST(BlockList, OnChangeFindsTheBlocksWhereTheyWere)
+{
+  const std::string big(4096, 'x');
+  for (int32_t at : {0, 1}) {
+    TypeParam list;
+    list.Add(Item<TypeParam>("abc"));
+    const auto held = list.GetItem(0);
+    const uint8_t* const buffer = list.Data();
+    bool moved = false;
+    std::string seen;
+    list.OnChange = [&](TObject*) {
+      moved = list.Data() != buffer;
+      seen.assign(reinterpret_cast<const char*>(held.Data), static_cast<size_t>(held.Size));
+    };
+    list.Insert(at, Item<TypeParam>(big));
+    list.OnChange = nullptr;
+    EXPECT_FALSE(moved) << at;
+    EXPECT_EQ(seen, "abc") << at;
+    EXPECT_EQ(BlockText(list, at), big);
+    EXPECT_EQ(BlockText(list, 1 - at), "abc");
+  }
+}
+
 TYPED_TEST(BlockList, WithoutOverlappingEqualBlocksAreRefusedOrRemoved)
 {
   TypeParam list;
