@@ -558,6 +558,8 @@ class TBlockList : public Base {
     if (NewIndex == CurIndex) return;
     const Item item = RawItem(CurIndex);
     if (NewIndex > CurIndex) {
+      // The insertion index is tested before it is formed, since NewIndex + 1 may not fit in 32 bits.
+      if (NewIndex >= Count()) RaiseRangeError(static_cast<int64_t>(NewIndex) + 1, 0, Count());
       InsertItem(NewIndex + 1, item);
       Delete(CurIndex);
     } else {
