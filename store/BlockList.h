@@ -200,11 +200,21 @@ class TBlockList : public Base {
     return as - bs;
   }
 
+  // True when two blocks are equal. The block numbers are sorted by size and bytes, so that equal
+  // blocks end up side by side.
   bool HasOverlapping() const
   {
-    for (int32_t i = 0; i < Count(); ++i)
-      for (int32_t j = Count() - 1; j > i; --j)
-        if (EqualBlocks(i, j)) return true;
+    if (Count() < 2) return false;
+    std::vector<int32_t> order = BlockNumbers();
+    std::sort(order.begin(), order.end(), [this](int32_t I, int32_t J) {
+      const int32_t size = BlockSize(I);
+      if (size != BlockSize(J)) return size < BlockSize(J);
+      const uint8_t* data = FBuffer.data();
+      return std::memcmp(data + FOffsets[static_cast<size_t>(I)], data + FOffsets[static_cast<size_t>(J)],
+                         static_cast<size_t>(size)) < 0;
+    });
+    for (size_t k = 1; k < order.size(); ++k)
+      if (EqualBlocks(order[k - 1], order[k])) return true;
     return false;
   }
 
@@ -584,8 +594,7 @@ class TBlockList : public Base {
   {
     WithNotifyOff([&] {
       if (Count() < 2) return;
-      std::vector<int32_t> order(static_cast<size_t>(Count()));
-      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+      std::vector<int32_t> order = BlockNumbers();
       QuickSort(order, 0, Count() - 1, Ascending);
       // Both new orders are built before either is taken over, so that running out of memory
       // leaves blocks and tags together as they were.
@@ -907,6 +916,14 @@ class TBlockList : public Base {
     std::string joined;
     for (const Item& b : Blocks) joined += Render(b);
     return joined;
+  }
+
+  // The block numbers 0 to Count - 1, in order.
+  std::vector<int32_t> BlockNumbers() const
+  {
+    std::vector<int32_t> numbers(static_cast<size_t>(Count()));
+    for (size_t i = 0; i < numbers.size(); ++i) numbers[i] = static_cast<int32_t>(i);
+    return numbers;
   }
 
   bool EqualBlocks(int32_t I, int32_t J) const

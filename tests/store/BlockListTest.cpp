@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "ListHelpers.h"
@@ -147,6 +149,43 @@ TYPED_TEST(BlockList, WithoutOverlappingEqualBlocksAreRefusedOrRemoved)
   // Still notifying afterwards.
   list.Add(Item<TypeParam>("S"));
   EXPECT_EQ(log.Events.size(), 2u);
+}
+
+// Equal blocks are found wherever they stand: same size and same bytes, never a prefix or bytes
+// that differ only in their top bit.
+TYPED_TEST(BlockList, HasOverlappingFindsAnyTwoEqualBlocks)
+{
+  struct Row {
+    std::vector<std::string> Blocks;
+    bool Equal;
+  };
+  const Row rows[] = {
+      {{}, false},
+      {{"a"}, false},
+      {{"a", "ab", "b", ""}, false},
+      {{"", "x", ""}, true},
+      {{"ab", "a", "b", "ab"}, true},
+      {{Hex("80 41"), Hex("00 41"), Hex("7F 41"), Hex("FF 41")}, false},
+      {{"abc", "abd", "abe", "abd", "abf"}, true},
+  };
+  for (const Row& r : rows) {
+    TypeParam list;
+    for (const std::string& b : r.Blocks) list.Add(Item<TypeParam>(b));
+    EXPECT_EQ(list.HasOverlapping(), r.Equal) << ::testing::PrintToString(r.Blocks);
+  }
+  // Many blocks of a few sizes over a small alphabet, where equal blocks are sometimes there.
+  std::mt19937 rng(5);
+  for (int n = 0; n < 200; ++n) {
+    TypeParam list;
+    std::set<std::string> distinct;
+    for (int k = 0, count = 2 + static_cast<int>(rng() % 60); k < count; ++k) {
+      std::string b(rng() % 4, 'a');
+      for (char& c : b) c = static_cast<char>('a' + rng() % 3);
+      list.Add(Item<TypeParam>(b));
+      distinct.insert(b);
+    }
+    ASSERT_EQ(list.HasOverlapping(), distinct.size() < static_cast<size_t>(list.Count())) << n;
+  }
 }
 
 TYPED_TEST(BlockList, RemoveOverlappingAndRemoveEmpty)
