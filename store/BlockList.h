@@ -49,7 +49,8 @@ inline constexpr int32_t DumpLineLength = 78;
 std::string DumpText(const uint8_t* Data, int32_t Size, uint32_t Address);
 // Reads the hexadecimal pairs of a dump back; addresses and the character column are ignored. It
 // stops at the first piece it cannot read and keeps the bytes before it; the result is true when
-// every line was read whole.
+// every line was read whole as a dump line: an address of one word, pairs up to two spaces, and
+// the character column after them.
 bool ParseDump(const std::string& S, TDataBlock& Block);
 
 // Crystal mode: the text of the block, with each run of binary bytes between text as one space.
