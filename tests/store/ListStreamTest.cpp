@@ -204,6 +204,15 @@ TEST(ListStream, EqualBlocksComingInTurnAllowOverlappingOn)
   EXPECT_TRUE(list.LoadFromStream(StreamOf(m, Image("TDataList", {2, 2, 0, 1, 2}, "aa"))));
   EXPECT_EQ(Blocks(list), (std::vector<std::string>{"a", "a"}));
   EXPECT_TRUE(list.AllowOverlapping());
+
+  // Blocks that differ come in with the setting kept, and so do equal ones far apart.
+  TDataList other;
+  other.SetAllowOverlapping(false);
+  EXPECT_TRUE(other.LoadFromStream(StreamOf(m, Image("TDataList", {4, 8, 0, 2, 4, 6, 8}, "abbacddc"))));
+  EXPECT_FALSE(other.AllowOverlapping());
+  EXPECT_TRUE(other.LoadFromStream(StreamOf(m, Image("TDataList", {4, 8, 0, 2, 4, 6, 8}, "abbacdab"))));
+  EXPECT_EQ(Blocks(other), (std::vector<std::string>{"ab", "ba", "cd", "ab"}));
+  EXPECT_TRUE(other.AllowOverlapping());
 }
 
 TEST_F(ListFiles, FilesAreSavedBesideAndLoaded)
