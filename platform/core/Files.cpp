@@ -92,7 +92,7 @@ bool DirectoryExists(const std::string& Path)
 
 std::string ReadFileBytes(const std::string& Path)
 {
-  TFileStream file(Path, fmOpenRead);
+  TRegularFileStream file(Path);
   std::string bytes;
   char buffer[65536];
   while (const int32_t n = file.Read(buffer, sizeof buffer)) bytes.append(buffer, static_cast<size_t>(n));
