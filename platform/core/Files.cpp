@@ -219,7 +219,14 @@ bool MoveToTrash(const std::string& Path)
   const std::string name = ExtractFileName(Path);
   if (name.empty() || name == "." || name == ".." || Path.find('\0') != std::string::npos)
     return false;
-  const std::string full = ExpandFileName(Path);
+  // The folder is resolved as the system resolves it (links and ".." included); the entry itself
+  // is moved, never what a link names.
+  const std::string folder = ExtractFileDir(Path);
+  char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  if (!real) return false;
+  const std::string resolved = real;
+  std::free(real);
+  const std::string full = (resolved == "/" ? std::string() : resolved) + "/" + name;
   struct stat st;
   if (::lstat(full.c_str(), &st) != 0) return false;
   std::string infoPath;

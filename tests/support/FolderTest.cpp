@@ -398,6 +398,19 @@ TEST_F(DeleteTest, NamesThatAreNotUtf8AreTrashedByTheirBytes)
   EXPECT_TRUE(Exists(trash + "/info/" + Hex("95 5c 8e a6") + "-2.txt.trashinfo"));
 }
 
+TEST_F(DeleteTest, ThePathIsResolvedAsTheSystemResolvesIt)
+{
+  // "Backup/link" names the folder "outside", so "Backup/link/.." is the test's folder itself.
+  WriteFile(Dir / "x", "meant");
+  WriteFile(Dir / "Backup/x", "other");
+  EXPECT_TRUE(MoveToTrash(Dir / "Backup/link/../x"));
+  EXPECT_EQ(ReadFile(Dir / "Backup/x"), "other");
+  EXPECT_FALSE(Exists(Dir / "x"));
+  EXPECT_EQ(ReadFile(Home / "data/Trash/files/x"), "meant");
+  const std::string info = ReadFile(Home / "data/Trash/info/x.trashinfo");
+  EXPECT_EQ(info.substr(0, info.find("DeletionDate=")), "[Trash Info]\nPath=" + Dir.Path() + "/x\n");
+}
+
 TEST_F(DeleteTest, OnAnotherVolumeTheTrashAtItsTopIsUsed)
 {
   // The shared-memory folder is a volume of its own on most systems.
