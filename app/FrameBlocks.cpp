@@ -107,7 +107,7 @@ void TFrameForm::LoadFileData(const std::string& Name)
     FBSize = 262144;
     FBCount = 4;
   }
-  TSourceStream file(Name, fmOpenRead | fmShareDenyWrite);
+  TSourceStream file(Name);
   TSourceFile source = file.Identity();
   SplitStream(file);
   // The document is the file's first bytes; what follows them stays in the file until it is saved.

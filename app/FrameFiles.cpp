@@ -110,7 +110,7 @@ void CopyFileToBackup(TFrameForm& F)
   const std::string target = BackupTarget(F);
   if (target.empty()) return;
   try {
-    TFileStream source(F.InfoList1.TagStr(), fmOpenRead | fmShareDenyWrite);
+    TRegularFileStream source(F.InfoList1.TagStr());
     TReplacingFileStream copy(target);
     CopyRest(source, copy);
     copy.Commit();
@@ -125,7 +125,7 @@ void NoteSaved(TFrameForm& F, const std::string& Name)
 {
   if (F.FWholeFile) return;
   try {
-    TSourceStream saved(Name, fmOpenRead);
+    TSourceStream saved(Name);
     TFrameForm::TSourceFile source = saved.Identity();
     source.ReadBytes = F.InfoList1.Size();
     F.FSource = source;
@@ -271,7 +271,7 @@ void TFrameForm::WriteDataToFile(const std::string& Name)
     return;
   }
   // The unread rest comes from the file the document was read from, as it was then.
-  TSourceStream source(InfoList1.TagStr(), fmOpenRead | fmShareDenyWrite);
+  TSourceStream source(InfoList1.TagStr());
   if (!source.SameFile(FSource))
     throw EStreamError(Sjis("ﾌｧｲﾙ ") + PathToText(InfoList1.TagStr()) +
                        Sjis(" は読み込んだ後で変更されています。") + "\r\n" +

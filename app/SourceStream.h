@@ -1,5 +1,5 @@
-// The file a document is read from, opened for reading, and its identity: device, inode, size and
-// modification time. A partly loaded document keeps the identity its file had when it was read, so
+// The file a document is read from, opened for reading (a regular file only, opened without
+// blocking), and its identity: device, inode, size and modification time. A partly loaded document keeps the identity its file had when it was read, so
 // that saving can tell whether the unread rest is still the one that belongs to it.
 #pragma once
 
@@ -10,9 +10,9 @@
 #include "app/Frame.h"
 #include "platform/core/Classes.h"
 
-class TSourceStream : public TFileStream {
+class TSourceStream : public TRegularFileStream {
  public:
-  using TFileStream::TFileStream;
+  using TRegularFileStream::TRegularFileStream;
 
   // The file's identity as it is now, with ReadBytes 0; Valid False when it cannot be read.
   TFrameForm::TSourceFile Identity() const

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/Param.h"
+#include "tests/Fifo.h"
 #include "tests/app/DocumentKit.h"
 
 namespace {
@@ -440,6 +441,17 @@ TEST_F(FileTest, FileOpenLoadsIntoAnEmptyWindowAndStartsACopyOtherwise)
   EXPECT_EQ(Form->InfoList1.TagStr(), Path("one.txt"));
   ASSERT_EQ(Launches.Copies.size(), 1u);
   EXPECT_EQ(Launches.Copies[0], (std::vector<std::string>{"-D", Path("two.dat")}));
+}
+
+TEST_F(FileTest, AFileThatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+  TFifo fifo(Path("pipe"));
+  ASSERT_TRUE(fifo.Made());
+  Start();
+  Prompts.Script(TScriptedPrompts::TAnswer{mrOk, Path("pipe")});
+  EXPECT_THROW(Form->Open1Click(), EFOpenError);
+  Type("ok");
+  EXPECT_EQ(Editor(), "ok");
 }
 
 TEST_F(FileTest, BinaryBytesTurnTheBinaryOperationOn)
