@@ -207,6 +207,9 @@ TEST_F(BlockTest, BrokenEscapesAreRefusedAndStayInTheEditor)
   EXPECT_TRUE(Form->RichEdit1->Modified());
   EXPECT_EQ(Document(), std::string("ab\x01" "cd", 5));
   EXPECT_NE(ShownTexts().find(S("ブロックに格納できません")), std::string::npos);
+  // Nor does the window close over it.
+  EXPECT_FALSE(Close());
+  EXPECT_EQ(Editor(), "ab~01~cd~4");
   // Once mended, the text goes in.
   Type("1~");
   Shortcut(Qt::Key_D, Qt::ControlModifier);
