@@ -57,3 +57,13 @@ class TApplication : public QApplication, public TComponent {
 
 // The one application object while it exists.
 extern TApplication* Application;
+
+// Shows the cursor of work over every window of the program while it lives, and puts the cursor
+// back on every way out.
+class TBusyCursor {
+ public:
+  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
