@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <cstdint>
 #include <functional>
@@ -62,6 +63,7 @@ class TCounterPanel : public QLabel {
 
  protected:
   void mousePressEvent(QMouseEvent* E) override;
+  void mouseReleaseEvent(QMouseEvent* E) override { E->accept(); }
 };
 
 class TPreviewForm : public QDialog, public TComponent {

@@ -105,6 +105,11 @@ TEST_F(FramePrintTest, AllInDumpModeRunsOverEveryBlockWithContinuousAddressesAnd
 {
   OpenBlocks({"-D"});
   ASSERT_EQ(Form->FMode, dmDump);
+  // An unsaved edit of the dump: block 1's first byte "L" (4C) becomes "X" (58).
+  const int first = static_cast<int>(Editor().find("4C"));
+  Form->RichEdit1->SetSelStart(first);
+  Form->RichEdit1->SetSelLength(2);
+  Type("58");
   Form->ScrollToLine(20);
   Form->RichEdit1->SetSelStart(Form->RichEdit1->LineIndex(30) + 5);
   const int top = Form->TopLine(), caret = CaretPos();
@@ -113,7 +118,10 @@ TEST_F(FramePrintTest, AllInDumpModeRunsOverEveryBlockWithContinuousAddressesAnd
   Prompts.Script(PrintAnswer());
   Prompts.Script(mrAll);
   Form->Print1Click();
+  EXPECT_EQ(Document()[1024], 'X');
+  EXPECT_EQ(Document()[0], 'L');
   const std::vector<std::string> rows = Rows(Sink);
+  EXPECT_NE(rows[64].find("58 30"), std::string::npos);
   ASSERT_EQ(rows.size(), 256u);  // 4 KB, 16 bytes a row
   EXPECT_EQ(rows[0].substr(0, 8), "00000000");
   EXPECT_EQ(rows[64].substr(0, 8), "00000400");  // block 1 goes on where block 0 ended

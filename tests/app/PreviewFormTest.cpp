@@ -366,6 +366,33 @@ TEST_F(PreviewFormTest, PrintingAfterTheDialogChangedThePrinterLaysThePapersOutF
   });
 }
 
+TEST_F(PreviewFormTest, APrinterErrorIsShownAndTheWindowStaysOpen)
+{
+  OpenPrinting(PagesOfText(2, 5));
+  Sink.FailAt = "draw 1";
+  Prompts.Script(PrintAnswer());
+  Preview([&](TPreviewForm& F) {
+    Click(F.Button1);
+    EXPECT_EQ(Sink.Steps.back(), "abort");
+    EXPECT_EQ(Shown("error"), 1u);
+    EXPECT_TRUE(F.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(F.PreviewBox1->PageCount(), 1);
+  });
+  ExpectLeftClean();
+}
+
+TEST_F(PreviewFormTest, WithoutAUsablePrinterNoWindowOpens)
+{
+  OpenPrinting("abc\r\n");
+  TRecordingSink none{TPrinterDevice{}};
+  Form->SetPrintSink(&none);
+  TPreviewRun run;
+  EXPECT_THROW(run = PaperInfo(), EPrinter);
+  EXPECT_EQ(run.Shown, 0);
+  ExpectLeftClean();
+}
+
 TEST_F(PreviewFormTest, AFailingKeyIsShownOnceAndLeavesTheWindowOpenUnlaidOut)
 {
   OpenPrinting(PagesOfText(10, 5));
