@@ -252,6 +252,7 @@ void TFrameForm::CreateMenus()
   connect(Find1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Find1Click(); }); });
   connect(Option1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Option1Click(); }); });
   connect(Help1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Help1Click(); }); });
+  ConnectPrintCommands();
 }
 
 // ---- Creation and start-up ----
@@ -352,6 +353,10 @@ void TFrameForm::FormShow()
 void TFrameForm::AppIdle(TObject*, bool&)
 {
   if (!RichEdit1->Modified()) FChangeCount = 0;
+  if (Tag() == 1) {
+    SetTag(0);
+    PostPreviewPreparation();
+  }
 }
 
 void TFrameForm::AppActivate(TObject*)

@@ -75,3 +75,13 @@ void CallGuarded(F&& Handler)
     Application->HandleException(Exception("Unknown error"));
   }
 }
+
+// Shows the cursor of work over every window of the program while it lives, and puts the cursor
+// back on every way out.
+class TBusyCursor {
+ public:
+  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
