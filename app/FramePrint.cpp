@@ -225,6 +225,7 @@ void TFrameForm::ConnectPrintCommands()
                                                                    {P3, &TFrameForm::P3Click}};
   for (const auto& [action, handler] : commands) {
     action->setEnabled(true);
-    connect(action, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+    connect(action, &QAction::triggered, this,
+            [this, handler = handler] { CallGuarded([&] { (this->*handler)(); }); });
   }
 }

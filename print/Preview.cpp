@@ -125,10 +125,10 @@ TPreviewForm::TPreviewForm(TPreviewHost& Host, QWidget* Owner) : QDialog(Owner),
   layout->addWidget(PreviewBox1, 1);
   Button1->setFocus();
 
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { CallGuarded([this] { Button1Click(); }); });
   connect(Button2, &QPushButton::clicked, this, [this] { reject(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { CallGuarded([this] { Button3Click(); }); });
+  connect(Button4, &QPushButton::clicked, this, [this] { CallGuarded([this] { Button4Click(); }); });
   PreviewBox1->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
     PreviewBox1MouseDown(Sender, Button, Shift, X, Y);
   };

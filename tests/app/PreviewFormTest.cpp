@@ -387,8 +387,9 @@ TEST_F(PreviewFormTest, WithoutAUsablePrinterNoWindowOpens)
   OpenPrinting("abc\r\n");
   TRecordingSink none{TPrinterDevice{}};
   Form->SetPrintSink(&none);
-  TPreviewRun run;
-  EXPECT_THROW(run = PaperInfo(), EPrinter);
+  // The menu command shows the printer's error itself.
+  const TPreviewRun run = PaperInfo();
+  EXPECT_EQ(Shown("error"), 1u);
   EXPECT_EQ(run.Shown, 0);
   ExpectLeftClean();
 }
