@@ -20,12 +20,14 @@ bool IsBreak(char C) { return C == '\r' || C == '\n'; }
 // Appends Line with every TAB replaced by the spaces up to the next tab stop.
 void AppendExpanded(std::string& Out, std::string_view Line, int TabSize)
 {
-  const size_t start = Out.size();
-  for (const char c : Line) {
-    if (c == '\t')
-      Out.append(static_cast<size_t>(TabSize) - (Out.size() - start) % static_cast<size_t>(TabSize), ' ');
-    else
-      Out += c;
+  const size_t start = Out.size(), cell = static_cast<size_t>(TabSize);
+  for (size_t i = 0; i < Line.size();) {
+    size_t tab = Line.find('\t', i);
+    if (tab == std::string_view::npos) tab = Line.size();
+    Out.append(Line.data() + i, tab - i);
+    if (tab == Line.size()) break;
+    Out.append(cell - (Out.size() - start) % cell, ' ');
+    i = tab + 1;
   }
 }
 
@@ -36,21 +38,23 @@ void AppendCompressed(std::string& Out, std::string_view Line, int TabSize)
   const auto* p = reinterpret_cast<const uint8_t*>(Line.data());
   const size_t size = Line.size(), cell = static_cast<size_t>(TabSize);
   const size_t full = size - size % cell;  // the bytes of the full cells
-  size_t spaces = 0;                       // real spaces that end what is copied of this cell
-  bool trail = false;                      // the byte at i is the second byte of a pair
-  for (size_t i = 0; i < size; ++i) {
-    const bool space = p[i] == ' ' && !trail;
-    trail = !trail && IsSjisPair(p, i, size);
-    Out += static_cast<char>(p[i]);
-    spaces = space ? spaces + 1 : 0;
-    if (i < full && (i + 1) % cell == 0) {
-      if (spaces > 0) {
-        Out.resize(Out.size() - spaces);
-        Out += '\t';
-      }
-      spaces = 0;
+  size_t walk = 0;                         // a character start; the bytes before it are walked
+  size_t copied = 0;                       // the bytes before it are in Out
+  for (size_t start = 0; start < full; start += cell) {
+    const size_t end = start + cell;
+    size_t spaces = end;  // where the cell's trailing spaces begin
+    while (spaces > start && p[spaces - 1] == ' ') --spaces;
+    // Only the first of them can be the second byte of a pair, whose first byte is no space.
+    if (spaces < end && spaces > 0) {
+      while (walk < spaces - 1) walk += IsSjisPair(p, walk, size) ? 2 : 1;
+      if (walk == spaces - 1 && IsSjisPair(p, walk, size)) ++spaces;
     }
+    if (spaces == end) continue;
+    Out.append(Line.data() + copied, spaces - copied);
+    Out += '\t';
+    copied = end;
   }
+  Out.append(Line.data() + copied, size - copied);
 }
 
 // Converts Text line by line with Line; every run of CR and LF bytes between the lines is kept.
@@ -63,8 +67,8 @@ std::string ConvertLines(const std::string& Text, int TabSize, LineForm Line)
   const std::string_view text(Text);
   size_t i = 0;
   while (i < text.size()) {
-    size_t end = text.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) end = text.size();
+    size_t end = i;
+    while (end < text.size() && !IsBreak(text[end])) ++end;
     Line(out, text.substr(i, end - i), TabSize);
     i = end;
     while (i < text.size() && IsBreak(text[i])) out += text[i++];
