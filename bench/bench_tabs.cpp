@@ -1,26 +1,21 @@
 // Tab conversion of a 1 MiB Shift-JIS document in 64 blocks of 16 KB on the main window: tabs to
 // spaces and spaces to tabs, each with the store of the shown block, the conversion of the whole
 // text, the re-split and the rendering of every block that follow; the conversion that finds
-// nothing to change; and the two text routines alone over the same 1 MiB.
+// nothing to change; and the two text routines alone over the same 1 MiB. They run in bench_frame.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "app/Frame.h"
 #include "bench/BenchData.h"
-#include "platform/core/Launcher.h"
-#include "platform/core/ScriptedPrompts.h"
-#include "platform/gui/Forms.h"
-#include "tests/TempDir.h"
+#include "bench/FrameBench.h"
 
 namespace {
 
-TTempDir* Folder = nullptr;
-TFrameForm* Frame = nullptr;
+TTempDir*& Folder = BenchFolder;
+TFrameForm*& Frame = BenchFrame;
 
 // The Japanese text with its words parted by TABs instead of spaces.
 std::string TabbedText()
@@ -115,25 +110,3 @@ void SpacesToTabsText(benchmark::State& State)
 BENCHMARK(SpacesToTabsText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  TScriptedPrompts prompts;
-  TLaunchRecorder launcher;
-  SetLauncher(&launcher);
-  TApplication app(argc, argv);
-  TTempDir folder;
-  Folder = &folder;
-  app.SetExeFolder(folder.Path());
-  auto frame = std::make_unique<TFrameForm>();
-  Frame = frame.get();
-  frame->show();
-  QCoreApplication::processEvents();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  frame.reset();
-  SetLauncher(nullptr);
-  return 0;
-}
