@@ -172,7 +172,8 @@ bool TFrameForm::StoreBlock()
     }
     FDataChanged = true;
   }
-  FBlockLines[static_cast<size_t>(FBlockIndex)] = RichEdit1->LineCount();
+  if (static_cast<size_t>(FBlockIndex) < FBlockLines.size())
+    FBlockLines[static_cast<size_t>(FBlockIndex)] = RichEdit1->LineCount();
   RichEdit1->SetModified(false);
   return FDataChanged;
 }
@@ -252,7 +253,6 @@ void TFrameForm::J1Click()
 {
   StoreBlock();
   CheckBinary();
-  FBlockLines[static_cast<size_t>(FBlockIndex)] = RichEdit1->LineCount();
   std::string text = FJumpText;
   if (!Prompts().InputQuery(Sjis("ジャンプ"), Sjis("表示行番号"), text)) return;
   int64_t n = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Param.h"
 #include "tests/app/DocumentKit.h"
 
 namespace {
@@ -61,6 +62,28 @@ class TFileSizeLimit {
  private:
   rlimit FOld{};
   void (*FOldHandler)(int) = nullptr;
+};
+
+// While it lives, a process running as root acts as the user nobody, to whom Folder is open for
+// reading; anyone else stays who they are.
+class TOtherUser {
+ public:
+  explicit TOtherUser(const std::string& Folder)
+  {
+    if (::geteuid() != 0) return;
+    FFolder = Folder;
+    ::chmod(Folder.c_str(), 0755);
+    FSwitched = ::seteuid(65534) == 0;
+  }
+  ~TOtherUser()
+  {
+    if (FSwitched) EXPECT_EQ(::seteuid(0), 0);
+    if (!FFolder.empty()) ::chmod(FFolder.c_str(), 0700);
+  }
+
+ private:
+  std::string FFolder;
+  bool FSwitched = false;
 };
 
 TEST_F(FileTest, EditsInTextAndDumpModeAreSavedAsExactlyTheirBytes)
@@ -196,15 +219,21 @@ TEST_F(FileTest, AFailedWriteLeavesTheOldFileWholeAndTheChangesInTheDocument)
 
 TEST_F(FileTest, AFileInAReadOnlyFolderIsNotSavedAndKeepsItsChanges)
 {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root's writes";
   std::filesystem::create_directory(Path("ro"));
   Open(Path("ro/doc.txt"), "old");
   ::chmod(Path("ro").c_str(), 0555);
   Type("X");
-  EXPECT_FALSE(Form->Save1Click());
+  bool saved;
+  {
+    // Permissions do not stop root: the save is then made as another user.
+    const TOtherUser user(Dir);
+    saved = Form->Save1Click();
+  }
   ::chmod(Path("ro").c_str(), 0755);
+  EXPECT_FALSE(saved);
   EXPECT_EQ(ReadFile(Path("ro/doc.txt")), "old");
   EXPECT_TRUE(Form->FDataChanged);
+  EXPECT_EQ(Shown("error"), 1u);
 }
 
 TEST_F(FileTest, BackupNamesTakeTheFirstFreeNumber)
@@ -357,6 +386,98 @@ TEST_F(FileTest, DroppedFilesOpenWithTheirWholePathsAndTheRestGoToACopy)
   ASSERT_EQ(Launches.Copies.size(), 2u);
   EXPECT_EQ(Launches.Copies[1].size(), 4u);
   EXPECT_EQ(Launches.Copies[1][1], first);
+}
+
+TEST_F(FileTest, TheFileOpenedLastComesBackAtItsBlockTopLineAndCaret)
+{
+  WriteFile(Path("lines.txt"), Lines16(256));
+  Start({"-N-1", "-S1", Path("lines.txt")});
+  Form->NextBlock();
+  Form->NextBlock();
+  Form->ScrollToLine(11);
+  Caret(Form->RichEdit1->LineIndex(14) + 2);
+  const int caret = CaretPos();
+  ASSERT_TRUE(Close());
+  Start({"-N-1", "-S1", Path("lines.txt")});
+  EXPECT_EQ(Form->FBlockIndex, 2);
+  EXPECT_EQ(Form->TopLine(), 11);
+  EXPECT_EQ(CaretPos(), caret);
+  // The same file under another name starts at its beginning.
+  ASSERT_TRUE(Close());
+  std::filesystem::create_symlink(Path("lines.txt"), Path("link.txt"));
+  Start({"-N-1", "-S1", Path("link.txt")});
+  EXPECT_EQ(Form->FBlockIndex, 0);
+}
+
+TEST_F(FileTest, TheTabWidthComesFromTheExtension)
+{
+  const struct {
+    const char* Name;
+    int Width;
+  } cases[] = {{"unit.pas", 2}, {"main.CPP", 4}, {"x.h", 4}, {"readme", 8}, {"page.html", 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile(Path(c.Name), "	x");
+    Start({Path(c.Name)});
+    EXPECT_EQ(Form->FTabSize, c.Width);
+  }
+}
+
+TEST_F(FileTest, FileOpenLoadsIntoAnEmptyWindowAndStartsACopyOtherwise)
+{
+  WriteFile(Path("one.txt"), "one");
+  WriteFile(Path("two.dat"), std::string("t\0wo", 5));
+  Start();
+  Prompts.Script(TScriptedPrompts::TAnswer{mrOk, Path("one.txt")});
+  Form->Open1Click();
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("one.txt"));
+  EXPECT_EQ(Editor(), "one");
+  EXPECT_EQ(Form->FBackupName, Backup("$~one1.txt"));
+  EXPECT_TRUE(Launches.Copies.empty());
+  Shortcut(Qt::Key_D, Qt::ControlModifier);
+  Prompts.Script(TScriptedPrompts::TAnswer{mrOk, Path("two.dat")});
+  Form->Open1Click();
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("one.txt"));
+  ASSERT_EQ(Launches.Copies.size(), 1u);
+  EXPECT_EQ(Launches.Copies[0], (std::vector<std::string>{"-D", Path("two.dat")}));
+}
+
+TEST_F(FileTest, BinaryBytesTurnTheBinaryOperationOn)
+{
+  WriteFile(Path("bin.dat"), std::string("a\0b", 3));
+  Start({Path("bin.dat")});
+  EXPECT_EQ(Panel(5), S("ﾊﾞｲﾅﾘﾃﾞｰﾀ"));
+  EXPECT_TRUE(Form->InfoList1.BinaryOperation());
+  EXPECT_TRUE(Form->Parameter1.ReadBoolean("BinaryOperation"));
+}
+
+TEST_F(FileTest, TheBackupFolderOpensAndEmpties)
+{
+  Start();
+  Form->N20Click();
+  ASSERT_EQ(Launches.Opened.size(), 1u);
+  EXPECT_EQ(Launches.Opened[0], Path("Backup"));
+  WriteFile(Backup("$~a1.txt"), "a");
+  std::filesystem::create_directory(Backup("sub"));
+  Prompts.Script(mrYes);
+  Form->ClearBackupFolder(false);
+  EXPECT_TRUE(std::filesystem::is_empty(Path("Backup")));
+}
+
+TEST_F(FileTest, AFileDroppedOnAWindowWithoutSettingsIsShown)
+{
+  WriteFile(IniName(), ParamHeaderLine() + "\r\n");
+  WriteFile(Path("d.txt"), "dropped");
+  Start();
+  ASSERT_EQ(Shown("error"), 1u);  // start-up stopped at the first key
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("d.txt")))});
+  Drop(data);
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("d.txt"));
+  EXPECT_EQ(Editor(), "dropped");
+  Type("x");
+  EXPECT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(Path("d.txt")), "xdropped");
 }
 
 }  // namespace
