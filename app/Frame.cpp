@@ -86,6 +86,7 @@ TFrameForm::TFrameForm(std::vector<std::string> Params, QWidget* Parent)
 
   CreateStatusBar();
   CreateMenus();
+  ConnectSearch();
 
   OpenDialog1.Filter = Sjis(
       "ﾃｷｽﾄ文書(*.txt)|*.txt|Cﾌﾟﾛｸﾞﾗﾑ(*.c;*.cpp;*.h;*.hpp)|*.c;*.cpp;*.h;*.hpp|Pascalﾌﾟﾛｸﾞﾗﾑ(*.pas)|*.pas|"
@@ -415,8 +416,6 @@ void TFrameForm::Edit1Click()
 {
   W1->setChecked(RichEdit1->WordWrap());
 }
-
-void TFrameForm::Find1Click() {}
 
 void TFrameForm::Help1Click() {}
 
