@@ -244,6 +244,9 @@ class TFrameForm : public QMainWindow, public TComponent {
   void SetPanelText(int Index, const std::string& Text);
 
   // ---- Searching and replacing (FrameSearch.cpp) ----
+  // Where the last upward replace-and-find-next left its replacement, with the caret at its start;
+  // -1 for none.
+  int FReplacedAt = -1;
   // Connects the Search menu's find items and the events of both windows; run once at creation.
   void ConnectSearch();
   void PickFindWord();

@@ -196,10 +196,17 @@ void TFrameForm::ReplaceDialogBox1ReplaceFind(TObject*)
   const std::string s = ReplaceDialogBox1.FindText();
   const bool down = ReplaceDialogBox1.Direction();
   const int start = RichEdit1->SelStart();
-  const bool replaced = ReplaceAtCaret(s, ReplaceDialogBox1.ReplaceText(), FMatchCase);
-  // Upwards the caret goes back to the replacement's start, and the search looks only before it:
-  // a replacement that begins with the search string is not found again.
-  if (replaced && !down) RichEdit1->SetSelStart(start);
+  // Upwards the caret goes back to the replacement's start, and the search looks only before it,
+  // so that a replacement that begins with the search string is neither found nor replaced again:
+  // while the miss that may follow lasts, with the caret where the replacement left it, the next
+  // click replaces nothing and goes on in the previous block.
+  const bool own = !down && FFoundPos == -1 && start == FReplacedAt && RichEdit1->SelLength() == 0;
+  const bool replaced = !own && ReplaceAtCaret(s, ReplaceDialogBox1.ReplaceText(), FMatchCase);
+  if (!own) FReplacedAt = -1;
+  if (replaced && !down) {
+    RichEdit1->SetSelStart(start);
+    FReplacedAt = start;
+  }
   SearchText(s, down, replaced && !down);
   FFindStr = s;
 }
@@ -263,13 +270,12 @@ void TFrameForm::SearchText(const std::string& S, bool Down, bool BeforeCaret)
   if (S.empty()) return;
   // The same search after a miss goes on in the neighbouring block.
   if (FFoundPos == -1 && Down == FFindDown && S == FFindStr) {
-    if (Down) {
-      if (FBlockIndex >= FBlockCount - 1) return;
+    if (Down ? FBlockIndex >= FBlockCount - 1 : FBlockIndex <= 0) return;
+    FReplacedAt = -1;
+    if (Down)
       NextBlock();
-    } else {
-      if (FBlockIndex <= 0) return;
+    else
       PrevBlock();
-    }
   }
   FFindDown = Down;
   FFindStr = S;
