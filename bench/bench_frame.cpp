@@ -13,6 +13,7 @@
 
 #include "app/Frame.h"
 #include "bench/BenchData.h"
+#include "bench/FrameBench.h"
 #include "platform/core/Launcher.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "platform/gui/Forms.h"
@@ -21,7 +22,7 @@
 
 extern char** environ;
 
-namespace {
+namespace framebench {
 
 TTempDir* Folder = nullptr;
 TFrameForm* Frame = nullptr;
@@ -36,12 +37,17 @@ std::string TextFile()
   return path;
 }
 
-// Block settings: BCount and BSize in KB.
 void Settings(int32_t Count, int32_t SizeKB)
 {
   Frame->FBCount = Count;
   Frame->FBSize = SizeKB * 1024;
 }
+
+}  // namespace framebench
+
+using namespace framebench;
+
+namespace {
 
 void Open(benchmark::State& State, int32_t Count, int32_t SizeKB)
 {
