@@ -162,23 +162,26 @@ TEST_F(SearchTest, UpwardsAnOccurrenceAtTheCaretCountsOnlyWithoutASelection)
 
 TEST_F(SearchTest, AByteIsFoundAloneButNeverInsideACharacter)
 {
-  // ソ is 83 5C and 表 95 5C: their second bytes are backslashes.
-  const std::string so = S("ソ"), hyo = S("表");
-  OpenDoc(so + "\\" + hyo + "x\\");
+  // ソ is 83 5C and 表 95 5C: their second bytes are backslashes. ア is 83 41, ヂ 83 61.
+  const std::string so = S("ソ"), hyo = S("表"), a = S("ア"), dzi = S("ヂ");
+  OpenDoc(so + "\\" + hyo + "x\\" + a);
   struct Case {
     const char* Name;
     std::string Pattern;
-    bool Down;
+    bool Down, MatchCase;
     int Caret;
     std::vector<int> Hits;
   } cases[] = {
-      {"downwards", "\\", true, 0, {2, 6, -1}},
-      {"upwards", "\\", false, 7, {6, 2, -1}},
-      {"a lead byte alone", so.substr(0, 1), true, 0, {-1}},
-      {"a whole character", hyo, true, 0, {3, -1}},
+      {"downwards", "\\", true, true, 0, {2, 6, -1}},
+      {"upwards", "\\", false, true, 7, {6, 2, -1}},
+      {"a lead byte alone", so.substr(0, 1), true, true, 0, {-1}},
+      {"a whole character", hyo, true, true, 0, {3, -1}},
+      {"a letter ignoring case", "X", true, false, 0, {5, -1}},
+      {"second bytes never fold", dzi, true, false, 0, {-1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
+    Form->FMatchCase = c.MatchCase;
     Place(c.Caret);
     std::vector<int> hits;
     for (size_t i = 0; i < c.Hits.size(); ++i) {
