@@ -75,6 +75,7 @@ TFrameForm::TFrameForm(std::vector<std::string> Params, QWidget* Parent)
   RichEdit1->OnChange = [this](TObject* Sender) { RichEdit1Change(Sender); };
   RichEdit1->OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
     RichEdit1KeyDown(Sender, Key, Shift);
+    EditKeyDown(Key, Shift);
   };
   RichEdit1->OnKeyUp = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
     RichEdit1KeyUp(Sender, Key, Shift);
@@ -225,8 +226,8 @@ void TFrameForm::CreateMenus()
   W1->setCheckable(true);
 
   // The commands that later work connects stay disabled until then.
-  for (QAction* later : {PrintSetup1, PrintPreview1, Print1, Undo1, Cut1, Copy1, P1, Delete1, SelectAll1, D1,
-                         N17, N18, I1, F2, Find2, Replace1, N7, FindNext1, P3, S1, SearchforHelpOn1, N15, About1})
+  for (QAction* later : {PrintSetup1, PrintPreview1, Print1, Find2, Replace1, N7, FindNext1, P3, S1,
+                         SearchforHelpOn1, N15, About1})
     later->setEnabled(false);
 
   const auto on = [this](QAction* Action, auto Handler) {
@@ -248,6 +249,7 @@ void TFrameForm::CreateMenus()
   on(N10, &TFrameForm::N10Click);
   on(Q1, &TFrameForm::Q1Click);
   on(N20, &TFrameForm::N20Click);
+  ConnectEditMenu();
 
   connect(Edit1, &QMenu::aboutToShow, this, [this] { Edit1Click(); });
   connect(Find1, &QMenu::aboutToShow, this, [this] { Find1Click(); });
@@ -362,8 +364,6 @@ void TFrameForm::AppActivate(TObject*)
   if (!shared.empty()) FFindStr = shared;
 }
 
-void TFrameForm::RichEdit1Change(TObject*) { ++FChangeCount; }
-
 void TFrameForm::Q1Click()
 {
   SetWindowStateValue(0);
@@ -412,10 +412,6 @@ void TFrameForm::UpdateCaption()
                  (path.empty() ? QString::fromUtf8("無題") : QFile::decodeName(QByteArray::fromStdString(path))));
 }
 
-void TFrameForm::Edit1Click()
-{
-  W1->setChecked(RichEdit1->WordWrap());
-}
 
 void TFrameForm::Help1Click() {}
 

@@ -342,7 +342,7 @@ int TFrameForm::ReplaceInSelection(const std::string& S, const std::string& R, b
   if (n > 0) {
     RichEdit1->SetSelText(text.substr(static_cast<size_t>(c), static_cast<size_t>(newLength)));
     InfoList1.PutText(FBlockIndex, RichEdit1->Text(), escaped);
-    FBlockLines[static_cast<size_t>(FBlockIndex)] = RichEdit1->LineCount();
+    FBlockLines[static_cast<size_t>(FBlockIndex)] = EditorLineCount();
     FDataChanged = true;
     RichEdit1->SetModified(false);
   }

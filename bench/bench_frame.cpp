@@ -22,10 +22,13 @@
 
 extern char** environ;
 
-namespace framebench {
+TTempDir* BenchFolder = nullptr;
+TFrameForm* BenchFrame = nullptr;
 
-TTempDir* Folder = nullptr;
-TFrameForm* Frame = nullptr;
+namespace {
+
+TTempDir*& Folder = BenchFolder;
+TFrameForm*& Frame = BenchFrame;
 
 std::string TextFile()
 {
@@ -37,17 +40,12 @@ std::string TextFile()
   return path;
 }
 
+// Block settings: BCount and BSize in KB.
 void Settings(int32_t Count, int32_t SizeKB)
 {
   Frame->FBCount = Count;
   Frame->FBSize = SizeKB * 1024;
 }
-
-}  // namespace framebench
-
-using namespace framebench;
-
-namespace {
 
 void Open(benchmark::State& State, int32_t Count, int32_t SizeKB)
 {

@@ -7,22 +7,27 @@
 #include <memory>
 #include <string>
 
-#include "app/Frame.h"
 #include "bench/BenchData.h"
 #include "bench/FrameBench.h"
 #include "platform/gui/RichEdit.h"
 #include "support/ToolBox.h"
 
-using namespace framebench;
-
 namespace {
 
-// Opens the text with these block settings, with a shared area of its own, so that the runs leave
-// the running copies' search string alone.
+TFrameForm*& Frame = BenchFrame;
+
+// Opens the 1 MiB text with these block settings, with a shared area of its own, so that the runs
+// leave the running copies' search string alone.
 void Load(int32_t Count, int32_t SizeKB)
 {
-  Settings(Count, SizeKB);
-  Frame->LoadDocument(TextFile());
+  static const std::string path = [] {
+    std::string p = *BenchFolder / "search1MiB.txt";
+    WriteFile(p, ShiftJisText(OneMiB));
+    return p;
+  }();
+  Frame->FBCount = Count;
+  Frame->FBSize = SizeKB * 1024;
+  Frame->LoadDocument(path);
   Frame->FShared = std::make_unique<TCommonMemory>("tandrel-bench-search", 1024);
 }
 
