@@ -164,8 +164,21 @@ void TFrameForm::LoadDocument(const std::string& Name)
   LoadFileData(Name);
   InfoList1.SetTagStr(Name);
   CheckBinary();
-  const bool lastFile = Name == Parameter1.ReadString("OpenFile");
-  FBlockIndex = lastFile ? std::clamp(Parameter1.ReadInteger("LastBIndex"), 0, FBlockCount - 1) : 0;
+  // The blocks are in; whatever the settings hold, a block of them must be what the editor shows.
+  // Without a readable last position the document starts at its beginning.
+  bool lastFile = false;
+  int lastBlock = 0, lastSel = 0, lastTop = 1;
+  try {
+    lastFile = Name == Parameter1.ReadString("OpenFile");
+    if (lastFile) {
+      lastBlock = Parameter1.ReadInteger("LastBIndex");
+      lastSel = Parameter1.ReadInteger("LastSel");
+      lastTop = Parameter1.ReadInteger("LastViewTop");
+    }
+  } catch (const Exception&) {
+    lastFile = false;
+  }
+  FBlockIndex = lastFile ? std::clamp(lastBlock, 0, FBlockCount - 1) : 0;
   ShowBlock(FBlockIndex);
   const int width = FDefaultExt ? TabWidthFor(Name) : FTabSize;
   RichEdit1->SetTabStops(width);
@@ -174,12 +187,10 @@ void TFrameForm::LoadDocument(const std::string& Name)
   RichEdit1->SetModified(false);
   FDataChanged = false;
   if (lastFile) {
-    const int sel = Parameter1.ReadInteger("LastSel");
-    const int line = RichEdit1->LineFromChar(sel);
-    int top = Parameter1.ReadInteger("LastViewTop");
-    if (FMode == dmDump) top = static_cast<int>(static_cast<int64_t>(top) * 491 / 100);
+    const int line = RichEdit1->LineFromChar(lastSel);
+    const int top = FMode == dmDump ? static_cast<int>(static_cast<int64_t>(lastTop) * 491 / 100) : lastTop;
     ScrollToLine(top);
-    if (top <= line && line < top + VisibleLines() - 1) RichEdit1->SetSelStart(sel);
+    if (top <= line && line < top + VisibleLines() - 1) RichEdit1->SetSelStart(lastSel);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Param.h"
 #include "tests/app/DocumentKit.h"
 
 namespace {
@@ -61,6 +62,28 @@ class TFileSizeLimit {
  private:
   rlimit FOld{};
   void (*FOldHandler)(int) = nullptr;
+};
+
+// While it lives, a process running as root acts as the user nobody, to whom Folder is open for
+// reading; anyone else stays who they are.
+class TOtherUser {
+ public:
+  explicit TOtherUser(const std::string& Folder)
+  {
+    if (::geteuid() != 0) return;
+    FFolder = Folder;
+    ::chmod(Folder.c_str(), 0755);
+    FSwitched = ::seteuid(65534) == 0;
+  }
+  ~TOtherUser()
+  {
+    if (FSwitched) EXPECT_EQ(::seteuid(0), 0);
+    if (!FFolder.empty()) ::chmod(FFolder.c_str(), 0700);
+  }
+
+ private:
+  std::string FFolder;
+  bool FSwitched = false;
 };
 
 TEST_F(FileTest, EditsInTextAndDumpModeAreSavedAsExactlyTheirBytes)
@@ -196,15 +219,21 @@ TEST_F(FileTest, AFailedWriteLeavesTheOldFileWholeAndTheChangesInTheDocument)
 
 TEST_F(FileTest, AFileInAReadOnlyFolderIsNotSavedAndKeepsItsChanges)
 {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root's writes";
   std::filesystem::create_directory(Path("ro"));
   Open(Path("ro/doc.txt"), "old");
   ::chmod(Path("ro").c_str(), 0555);
   Type("X");
-  EXPECT_FALSE(Form->Save1Click());
+  bool saved;
+  {
+    // Permissions do not stop root: the save is then made as another user.
+    const TOtherUser user(Dir);
+    saved = Form->Save1Click();
+  }
   ::chmod(Path("ro").c_str(), 0755);
+  EXPECT_FALSE(saved);
   EXPECT_EQ(ReadFile(Path("ro/doc.txt")), "old");
   EXPECT_TRUE(Form->FDataChanged);
+  EXPECT_EQ(Shown("error"), 1u);
 }
 
 TEST_F(FileTest, BackupNamesTakeTheFirstFreeNumber)
@@ -433,6 +462,22 @@ TEST_F(FileTest, TheBackupFolderOpensAndEmpties)
   Prompts.Script(mrYes);
   Form->ClearBackupFolder(false);
   EXPECT_TRUE(std::filesystem::is_empty(Path("Backup")));
+}
+
+TEST_F(FileTest, AFileDroppedOnAWindowWithoutSettingsIsShown)
+{
+  WriteFile(IniName(), ParamHeaderLine() + "\r\n");
+  WriteFile(Path("d.txt"), "dropped");
+  Start();
+  ASSERT_EQ(Shown("error"), 1u);  // start-up stopped at the first key
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("d.txt")))});
+  Drop(data);
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("d.txt"));
+  EXPECT_EQ(Editor(), "dropped");
+  Type("x");
+  EXPECT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(Path("d.txt")), "xdropped");
 }
 
 }  // namespace

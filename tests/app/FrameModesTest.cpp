@@ -151,4 +151,14 @@ TEST_F(ModeTest, TheOptionMenuChecksAndDisablesTheShownMode)
   Form->Option1->hide();
 }
 
+TEST_F(ModeTest, AWindowStartedInCrystalModeRefusesTypingFromTheFirstKey)
+{
+  Start({"-C"});
+  Type("typed");
+  EXPECT_EQ(Editor(), "");
+  Shortcut(Qt::Key_T, Qt::ControlModifier);
+  Type("typed");
+  EXPECT_EQ(Editor(), "typed");
+}
+
 }  // namespace
