@@ -458,6 +458,7 @@ TEST_F(SearchTest, ReplaceAllWithTheHitSelectedReplacesEverywhereAndWithALongerS
   for (size_t at : {1024u + 16u, 48u, 16u}) expected.replace(at, 3, "tiger");
   EXPECT_EQ(Document(), expected);
   EXPECT_EQ(Panel(4), S("3 ｹ置換"));
+  EXPECT_EQ(Panel(2), S("変更あり"));
   EXPECT_EQ(SelStart(), 16);
   EXPECT_EQ(SelLength(), 0);
 
