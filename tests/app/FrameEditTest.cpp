@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFontDialog>
 #include <QFontInfo>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -13,6 +15,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/gui/DateTimeText.h"
+#include "platform/gui/Dialogs.h"
 #include "tests/app/DocumentKit.h"
 
 namespace {
@@ -490,6 +493,29 @@ TEST_F(EditTest, TheFontCommandKeepsTheEditsUnsavedAndSavesTheFontKeysAtOnce)
   Form->F2->trigger();
   EXPECT_EQ(QFontInfo(Form->RichEdit1->font()).family(), QStringLiteral("IPAGothic"));
   EXPECT_EQ(Panel(2), S("変更あり"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditTest, TheRealFontDialogStartsOnTheInstalledFontAndOkKeepsTheWindowsName)
+{
+  OpenText("abc");
+  TDialogPrompts dialogs;
+  TPrompts* scripted = SetPrompts(&dialogs);
+  std::string shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shown = dialog->currentFont().family().toStdString();
+    dialog->accept();
+  });
+  Form->F2->trigger();
+  SetPrompts(scripted);
+  EXPECT_EQ(shown, "IPAGothic");
+  EXPECT_EQ(IniValue("FontName"), DefaultFontName);
+  EXPECT_EQ(IniValue("FontSize"), "12");
 }
 
 }  // namespace
