@@ -87,6 +87,7 @@ TFrameForm::TFrameForm(std::vector<std::string> Params, QWidget* Parent)
 
   CreateStatusBar();
   CreateMenus();
+  ConnectSearch();
 
   OpenDialog1.Filter = Sjis(
       "ﾃｷｽﾄ文書(*.txt)|*.txt|Cﾌﾟﾛｸﾞﾗﾑ(*.c;*.cpp;*.h;*.hpp)|*.c;*.cpp;*.h;*.hpp|Pascalﾌﾟﾛｸﾞﾗﾑ(*.pas)|*.pas|"
@@ -416,7 +417,6 @@ void TFrameForm::UpdateCaption()
                  (path.empty() ? QString::fromUtf8("無題") : QFile::decodeName(QByteArray::fromStdString(path))));
 }
 
-void TFrameForm::Find1Click() {}
 
 void TFrameForm::Help1Click() {}
 

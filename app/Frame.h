@@ -12,6 +12,8 @@
 //   FrameEdit.cpp     the Edit menu, the editor's key commands with their own undo, auto-indent, font
 //   FrameTabs.cpp     tab and space conversion of the whole document, tab stops
 //   FramePrint.cpp    page setup, printing, the print preview and the paper report
+//   FrameSearch.cpp   the Search menu's find commands, the find and replace windows, searching and
+//                     replacing, and the search string shared with the other copies
 #pragma once
 
 #include <QMainWindow>
@@ -151,7 +153,8 @@ class TFrameForm : public QMainWindow, public TComponent {
   void SetWindowStateValue(int Value);
   // "Tandrel  Version 4.7 - " and the document's path, or "無題" for an untitled document.
   void UpdateCaption();
-  // Menus opening: enabling and check marks (Edit and Search here, Option with the modes).
+  // Menus opening: enabling and check marks (Edit with the editing commands, Search with the
+  // searching, Option with the modes).
   void Edit1Click();
   void Find1Click();
   void Help1Click();
@@ -311,6 +314,36 @@ class TFrameForm : public QMainWindow, public TComponent {
   // Enables and connects the commands above; the idle handler's step for a waiting preview.
   void ConnectPrintCommands();
   void PostPreviewPreparation();
+  // ---- Searching and replacing (FrameSearch.cpp) ----
+  // Where the last upward replace-and-find-next left its replacement, with the caret at its start;
+  // -1 for none.
+  int FReplacedAt = -1;
+  // Connects the Search menu's find items and the events of both windows; run once at creation.
+  void ConnectSearch();
+  void PickFindWord();
+  // Upwards with BeforeCaret, only occurrences that begin before the caret count, as with a selection.
+  void SearchText(const std::string& S, bool Down, bool BeforeCaret = false);
+  bool ReplaceAtCaret(const std::string& S, const std::string& R, bool MatchCase);
+  int ReplaceInSelection(const std::string& S, const std::string& R, bool MatchCase);
+  int ReplaceEverywhere(const std::string& S, const std::string& R, bool MatchCase);
+  // Writes FFindStr to the shared memory when the shared text differs, cut to what the area holds.
+  void ShareFindStr();
+  void Find2Click();
+  void Replace1Click();
+  void FindNext1Click();
+  void N7Click();
+  void FindDialogBox1Find(TObject* Sender);
+  void ReplaceDialogBox1Find(TObject* Sender);
+  void ReplaceDialogBox1ReplaceFind(TObject* Sender);
+  void ReplaceDialogBox1ReplaceAll(TObject* Sender);
+  void FindDialogBox1ChangeFindText(TObject* Sender);
+  void FindDialogBox1ChangeDirection(TObject* Sender);
+  void FindDialogBox1ChangeDivision(TObject* Sender);
+  void ReplaceDialogBox1ChangeFindText(TObject* Sender);
+  void ReplaceDialogBox1ChangeDirection(TObject* Sender);
+  void ReplaceDialogBox1ChangeDivision(TObject* Sender);
+  void FindDialogBox1Show(TObject* Sender);
+  void ReplaceDialogBox1Show(TObject* Sender);
 
  protected:
   void showEvent(QShowEvent* E) override;

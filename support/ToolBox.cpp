@@ -253,6 +253,18 @@ int32_t ReplaceAllChars(std::string& S, const std::string& Pattern, const std::s
                         [&](int64_t From) { return search.From(From); });
 }
 
+int32_t ReplaceAllChars(std::string& S, const std::string& Pattern, const std::string& Replacement,
+                        bool MatchCase, const std::function<bool(int32_t Start)>& Accept)
+{
+  if (S.empty() || Pattern.empty()) return 0;
+  const TCharSearch search(Pattern, S, MatchCase);
+  return ReplaceMatches(S, search.PatternLength(), Replacement, [&](int64_t From) {
+    int64_t b = search.From(From);
+    while (b > 0 && !Accept(static_cast<int32_t>(b))) b = search.From(b + 1);
+    return b;
+  });
+}
+
 // ---- Folder listing --------------------------------------------------------------------------
 
 namespace {

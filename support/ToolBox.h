@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ int32_t FindCharsBackFrom(const std::string& Pattern, const std::string& Text, i
                           bool MatchCase);
 int32_t ReplaceAllChars(std::string& S, const std::string& Pattern, const std::string& Replacement,
                         bool MatchCase);
+// ReplaceAllChars over the matches that Accept takes, given each one's 1-based start; after a
+// match it refuses, the search goes on from the byte after that start.
+int32_t ReplaceAllChars(std::string& S, const std::string& Pattern, const std::string& Replacement,
+                        bool MatchCase, const std::function<bool(int32_t Start)>& Accept);
 
 // ---- Folder listing --------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "store/ByteClass.h"
 #include "support/ToolBox.h"
@@ -201,6 +202,32 @@ TEST(CharSearch, ReplaceAllLeavesDoubleByteCharactersWhole)
   std::string text = Hex("83 41 41 83 61 61");  // ア A ヂ a
   EXPECT_EQ(ReplaceAllChars(text, "a", "-", false), 2);
   EXPECT_EQ(text, Hex("83 41 2D 83 61 2D"));
+}
+
+TEST(CharSearch, ReplaceAllTakesOnlyTheMatchesItsCallerAccepts)
+{
+  // A refused match is passed by one byte, so an overlapping later one can still be taken.
+  std::vector<int32_t> offered;
+  std::string text = "aaaa-aa";
+  EXPECT_EQ(ReplaceAllChars(text, "aa", "b", true,
+                            [&](int32_t Start) {
+                              offered.push_back(Start);
+                              return Start != 1;
+                            }),
+            2);
+  EXPECT_EQ(text, "aba-b");
+  EXPECT_EQ(offered, (std::vector<int32_t>{1, 2, 6}));
+  // Matches inside characters are never offered.
+  const std::string so = Hex("83 5C");  // ソ
+  std::string path = so + "\\";
+  offered.clear();
+  EXPECT_EQ(ReplaceAllChars(path, "\\", "/", true, [&](int32_t Start) {
+              offered.push_back(Start);
+              return true;
+            }),
+            1);
+  EXPECT_EQ(path, so + "/");
+  EXPECT_EQ(offered, (std::vector<int32_t>{3}));
 }
 
 TEST(CharSearch, AgreesWithACharacterByCharacterScan)

@@ -1,0 +1,378 @@
+// Searching and replacing: the Search menu's find commands, the answers to the find and replace
+// windows, the search in the shown block with its hop to the neighbouring block after a miss,
+// replacing at the caret, in the selection and in every block, and the search string shared with
+// the other running copies.
+//
+// Searches and replacements go character by character: a match never begins on the second byte of
+// a character nor ends on the first. A block that the text view shows with escapes is replaced only
+// in its own text: a match that touches an escape or half of a doubled tilde stays as it is, and
+// the tildes of the replacement are doubled, so that every byte outside the replaced matches keeps
+// its value.
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/Frame.h"
+#include "platform/core/CodePage.h"
+#include "platform/gui/Codec.h"
+#include "platform/gui/RichEdit.h"
+#include "store/ByteClass.h"
+#include "support/ToolBox.h"
+
+namespace {
+
+// The bytes that end the word taken at the caret: TAB, LF, CR, space and the ASCII punctuation
+// other than @ ^ _ ` and ~.
+constexpr TByteSet FindWordDelimiters{{0x09, 0x0A}, {0x0D, 0x0D}, {0x20, 0x2F}, {0x3A, 0x3F},
+                                      {0x5B, 0x5D}, {0x7B, 0x7D}};
+
+// The longest word taken at the caret.
+constexpr size_t FindWordLength = 64;
+
+// What a byte of a text-mode text is, read as the text view reads a block shown with escapes.
+enum TTextPiece : uint8_t { tpLiteral, tpTildeFirst, tpTildeSecond, tpEscape };
+
+// The pieces of an escaped text-mode text, read left to right as the text is parsed back into its
+// block: "~~" is one tilde, "~hh..~" an escape, and a lead byte with a trail byte one character,
+// whose second byte is never taken for a tilde. False when the text holds a malformed escape:
+// nothing of it is then known to be the block's own text.
+bool ReadPieces(const std::string& T, std::vector<uint8_t>& Pieces)
+{
+  const size_t n = T.size();
+  Pieces.assign(n, tpLiteral);
+  const auto at = [&](size_t I) { return static_cast<uint8_t>(T[I]); };
+  const auto hex = [](uint8_t B) {
+    return (B >= '0' && B <= '9') || (B >= 'A' && B <= 'F') || (B >= 'a' && B <= 'f');
+  };
+  size_t i = 0;
+  while (i < n) {
+    if (at(i) == '~') {
+      size_t j = i + 1;
+      while (j < n && hex(at(j))) ++j;
+      if (j == n || at(j) != '~' || (j - i - 1) % 2 != 0) return false;
+      if (j == i + 1) {
+        Pieces[i] = tpTildeFirst;
+        Pieces[j] = tpTildeSecond;
+      } else {
+        std::fill(Pieces.begin() + static_cast<ptrdiff_t>(i), Pieces.begin() + static_cast<ptrdiff_t>(j + 1),
+                  tpEscape);
+      }
+      i = j + 1;
+    } else if (IsLeadByte(at(i)) && i + 1 < n && TrailChars.Contains(at(i + 1))) {
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return true;
+}
+
+// R as it stands in a text shown with escapes: its single-byte tildes doubled.
+std::string DoubledTildes(const std::string& R)
+{
+  std::string out;
+  out.reserve(R.size());
+  TByteScanner scan(Bytes(R), static_cast<int32_t>(R.size()));
+  while (!scan.AtEnd()) {
+    const char b = R[static_cast<size_t>(scan.Index())];
+    const bool trail = ByteType(scan.Next()) == btTrail;
+    out += b;
+    if (b == '~' && !trail) out += '~';
+  }
+  return out;
+}
+
+// The replacement of S by R as it goes into a text-mode text (shown with escapes when Escaped).
+std::string Inserted(const std::string& R, bool Escaped) { return Escaped ? DoubledTildes(R) : R; }
+
+// Replaces, left to right, the occurrences of S in T that lie wholly in the bytes From..To - 1
+// (0-based); in a text shown with escapes, only those wholly in the block's own text. Returns
+// their count.
+int ReplaceInText(std::string& T, bool Escaped, size_t From, size_t To, const std::string& S,
+                  const std::string& R, bool MatchCase)
+{
+  if (S.empty() || T.empty()) return 0;
+  std::vector<uint8_t> pieces;
+  std::vector<int32_t> escapesBefore;
+  if (Escaped) {
+    if (!ReadPieces(T, pieces)) return 0;
+    escapesBefore.assign(T.size() + 1, 0);
+    for (size_t i = 0; i < T.size(); ++i) escapesBefore[i + 1] = escapesBefore[i] + (pieces[i] == tpEscape);
+  }
+  const size_t m = S.size();
+  return ReplaceAllChars(T, S, Inserted(R, Escaped), MatchCase, [&](int32_t Start) {
+    const auto b = static_cast<size_t>(Start - 1);
+    if (b < From || b + m > To) return false;
+    if (!Escaped) return true;
+    return escapesBefore[b + m] == escapesBefore[b] && pieces[b] != tpTildeSecond &&
+           pieces[b + m - 1] != tpTildeFirst;
+  });
+}
+
+int Length(const std::string& S) { return static_cast<int>(S.size()); }
+
+}  // namespace
+
+// ---- The menu and the windows' events ----
+
+void TFrameForm::ConnectSearch()
+{
+  for (QAction* item : {Find2, Replace1, N7, FindNext1}) item->setEnabled(true);
+  connect(Find2, &QAction::triggered, this, [this] { Find2Click(); });
+  connect(Replace1, &QAction::triggered, this, [this] { Replace1Click(); });
+  connect(FindNext1, &QAction::triggered, this, [this] { FindNext1Click(); });
+  connect(N7, &QAction::triggered, this, [this] { N7Click(); });
+  // The menu shows the find-again items disabled without a search string. Their keys stay on when
+  // it closes: with an empty search string they do nothing, as the disabled items would.
+  connect(Find1, &QMenu::aboutToHide, this, [this] {
+    FindNext1->setEnabled(true);
+    N7->setEnabled(true);
+  });
+
+  FindDialogBox1.OnFind = [this](TObject* Sender) { FindDialogBox1Find(Sender); };
+  FindDialogBox1.OnChangeFindText = [this](TObject* Sender) { FindDialogBox1ChangeFindText(Sender); };
+  FindDialogBox1.OnChangeDirection = [this](TObject* Sender) { FindDialogBox1ChangeDirection(Sender); };
+  FindDialogBox1.OnChangeDivision = [this](TObject* Sender) { FindDialogBox1ChangeDivision(Sender); };
+  FindDialogBox1.OnShow = [this](TObject* Sender) { FindDialogBox1Show(Sender); };
+  ReplaceDialogBox1.OnFind = [this](TObject* Sender) { ReplaceDialogBox1Find(Sender); };
+  ReplaceDialogBox1.OnReplaceFind = [this](TObject* Sender) { ReplaceDialogBox1ReplaceFind(Sender); };
+  ReplaceDialogBox1.OnReplaceAll = [this](TObject* Sender) { ReplaceDialogBox1ReplaceAll(Sender); };
+  ReplaceDialogBox1.OnChangeFindText = [this](TObject* Sender) { ReplaceDialogBox1ChangeFindText(Sender); };
+  ReplaceDialogBox1.OnChangeDirection = [this](TObject* Sender) { ReplaceDialogBox1ChangeDirection(Sender); };
+  ReplaceDialogBox1.OnChangeDivision = [this](TObject* Sender) { ReplaceDialogBox1ChangeDivision(Sender); };
+  ReplaceDialogBox1.OnShow = [this](TObject* Sender) { ReplaceDialogBox1Show(Sender); };
+}
+
+void TFrameForm::Find1Click()
+{
+  FindNext1->setEnabled(!FFindStr.empty());
+  N7->setEnabled(!FFindStr.empty());
+}
+
+void TFrameForm::Find2Click()
+{
+  FindDialogBox1.SetDivision(FMatchCase);
+  PickFindWord();
+  FindDialogBox1.SetFindText(FFindStr);
+  FindDialogBox1.Execute();
+}
+
+void TFrameForm::Replace1Click()
+{
+  ReplaceDialogBox1.SetDivision(FMatchCase);
+  PickFindWord();
+  ReplaceDialogBox1.SetFindText(FFindStr);
+  ReplaceDialogBox1.SetReplaceText(FFindStr);
+  ReplaceDialogBox1.Execute();
+}
+
+void TFrameForm::FindNext1Click() { SearchText(FFindStr, true); }
+
+void TFrameForm::N7Click() { SearchText(FFindStr, false); }
+
+// The window's case box applies to the operation its own click starts.
+void TFrameForm::FindDialogBox1Find(TObject*)
+{
+  FMatchCase = FindDialogBox1.Division();
+  const std::string s = FindDialogBox1.FindText();
+  SearchText(s, FindDialogBox1.Direction());
+  FFindStr = s;
+}
+
+void TFrameForm::ReplaceDialogBox1Find(TObject*)
+{
+  FMatchCase = ReplaceDialogBox1.Division();
+  const std::string s = ReplaceDialogBox1.FindText();
+  SearchText(s, ReplaceDialogBox1.Direction());
+  FFindStr = s;
+}
+
+void TFrameForm::ReplaceDialogBox1ReplaceFind(TObject*)
+{
+  FMatchCase = ReplaceDialogBox1.Division();
+  const std::string s = ReplaceDialogBox1.FindText();
+  const bool down = ReplaceDialogBox1.Direction();
+  const int start = RichEdit1->SelStart();
+  // Upwards the caret goes back to the replacement's start, and the search looks only before it,
+  // so that a replacement that begins with the search string is neither found nor replaced again:
+  // while the miss that may follow lasts, with the caret where the replacement left it, the next
+  // click replaces nothing and goes on in the previous block.
+  const bool own = !down && FFoundPos == -1 && start == FReplacedAt && RichEdit1->SelLength() == 0;
+  const bool replaced = !own && ReplaceAtCaret(s, ReplaceDialogBox1.ReplaceText(), FMatchCase);
+  if (!own) FReplacedAt = -1;
+  if (replaced && !down) {
+    RichEdit1->SetSelStart(start);
+    FReplacedAt = start;
+  }
+  SearchText(s, down, replaced && !down);
+  FFindStr = s;
+}
+
+void TFrameForm::ReplaceDialogBox1ReplaceAll(TObject*)
+{
+  FMatchCase = ReplaceDialogBox1.Division();
+  const std::string s = ReplaceDialogBox1.FindText();
+  const std::string r = ReplaceDialogBox1.ReplaceText();
+  // A selection no longer than the search string, typically the hit just found, is dropped.
+  if (RichEdit1->SelLength() <= Length(s)) RichEdit1->SetSelLength(0);
+  const int n = RichEdit1->SelLength() > 0 ? ReplaceInSelection(s, r, FMatchCase) : ReplaceEverywhere(s, r, FMatchCase);
+  SetPanelText(4, std::to_string(n) + Sjis(" ｹ置換"));
+  FFindStr = s;
+  UpdateStatus();
+}
+
+void TFrameForm::FindDialogBox1ChangeFindText(TObject*) { FFoundPos = RichEdit1->SelStart(); }
+void TFrameForm::FindDialogBox1ChangeDirection(TObject*) { FFoundPos = RichEdit1->SelStart(); }
+void TFrameForm::FindDialogBox1ChangeDivision(TObject*) { FFoundPos = RichEdit1->SelStart(); }
+void TFrameForm::ReplaceDialogBox1ChangeFindText(TObject*) { FFoundPos = RichEdit1->SelStart(); }
+void TFrameForm::ReplaceDialogBox1ChangeDirection(TObject*) { FFoundPos = RichEdit1->SelStart(); }
+void TFrameForm::ReplaceDialogBox1ChangeDivision(TObject*) { FFoundPos = RichEdit1->SelStart(); }
+
+// At most one of the two windows is open.
+void TFrameForm::FindDialogBox1Show(TObject*) { ReplaceDialogBox1.Close(); }
+void TFrameForm::ReplaceDialogBox1Show(TObject*) { FindDialogBox1.Close(); }
+
+// ---- The search string ----
+
+void TFrameForm::ShareFindStr()
+{
+  if (!FShared || FShared->Size() <= 4) return;
+  // What the area holds, cut so that no character loses its second byte.
+  const auto room = static_cast<size_t>(FShared->Size() - 4);
+  size_t length = std::min(FFindStr.size(), room);
+  if (length < FFindStr.size() && TextByteType(FFindStr, static_cast<int32_t>(length)) == btLead) --length;
+  const std::string text = FFindStr.substr(0, length);
+  if (FShared->GetText() != text) FShared->SetText(text);
+}
+
+void TFrameForm::PickFindWord()
+{
+  if (!FFindOption) return;
+  const std::string w = RichEdit1->SelLength() > 0
+                            ? RichEdit1->SelText().substr(0, FindWordLength)
+                            : RichEdit1->Text().substr(static_cast<size_t>(RichEdit1->SelStart()), FindWordLength);
+  size_t n = 0;
+  while (n < w.size() && !FindWordDelimiters.Contains(static_cast<uint8_t>(w[n]))) ++n;
+  // A word cut after the first byte of a character leaves that byte out.
+  if (n > 0 && CodePageByteType(w, static_cast<int32_t>(n)) == btLead) --n;
+  if (n == 0) return;
+  FFindStr = w.substr(0, n);
+  ShareFindStr();
+}
+
+// ---- Searching ----
+
+void TFrameForm::SearchText(const std::string& S, bool Down, bool BeforeCaret)
+{
+  if (S.empty()) return;
+  // The same search after a miss goes on in the neighbouring block.
+  if (FFoundPos == -1 && Down == FFindDown && S == FFindStr) {
+    if (Down ? FBlockIndex >= FBlockCount - 1 : FBlockIndex <= 0) return;
+    FReplacedAt = -1;
+    if (Down)
+      NextBlock();
+    else
+      PrevBlock();
+  }
+  FFindDown = Down;
+  FFindStr = S;
+
+  const std::string text = RichEdit1->Text();
+  const int c = RichEdit1->SelStart();
+  const bool selected = RichEdit1->SelLength() > 0;
+  int p;
+  if (Down) {
+    // A hit just found is passed by one byte, so overlapping occurrences come one after another.
+    const int from = selected ? c + 1 : c;
+    p = FindCharsFrom(S, text, from + 1, FMatchCase) - 1;
+  } else {
+    // Without a selection an occurrence that begins at the caret counts.
+    const int from = std::min(selected || BeforeCaret ? c - 1 : c, Length(text) - Length(S));
+    p = FindCharsBackFrom(S, text, from + 1, FMatchCase) - 1;
+  }
+  FFoundPos = p;
+  if (p != -1) {
+    const int line = RichEdit1->LineFromChar(p);
+    ScrollToLine(line - VisibleLines() / 2 + 1);
+    RichEdit1->SetSelStart(p);
+    RichEdit1->SetSelLength(Length(S));
+  }
+  UpdateStatus();
+  ShareFindStr();
+}
+
+// ---- Replacing ----
+
+bool TFrameForm::ReplaceAtCaret(const std::string& S, const std::string& R, bool MatchCase)
+{
+  // Typing in the crystal and binary views is never stored, so nothing is replaced there.
+  if (FMode != dmText && FMode != dmDump) return false;
+  const int c = RichEdit1->SelStart();
+  RichEdit1->ScrollCaret();
+  const bool escaped = FMode == dmText && InfoList1.IsSpecialData(FBlockIndex);
+  std::string probe = RichEdit1->Text();
+  if (ReplaceInText(probe, escaped, static_cast<size_t>(c), static_cast<size_t>(c) + S.size(), S, R, MatchCase) != 1)
+    return false;
+  RichEdit1->SetSelStart(c);
+  RichEdit1->SetSelLength(Length(S));
+  RichEdit1->SetSelText(Inserted(R, escaped));
+  // Stored with every pending edit of the view: a dump goes through the dump's parse, and one that
+  // cannot be read is refused with the edits left in the editor.
+  RichEdit1->SetModified(true);
+  StoreBlock();
+  return true;
+}
+
+int TFrameForm::ReplaceInSelection(const std::string& S, const std::string& R, bool MatchCase)
+{
+  if (FMode != dmText || RichEdit1->SelLength() == 0) return 0;
+  const int c = RichEdit1->SelStart();
+  const int length = RichEdit1->SelLength();
+  // The editor's text is read as the block was shown: with escapes or without.
+  const bool escaped = InfoList1.IsSpecialData(FBlockIndex);
+  StoreBlock();
+  CheckBinary();
+  std::string text = RichEdit1->Text();
+  const size_t before = text.size();
+  const int n = ReplaceInText(text, escaped, static_cast<size_t>(c), static_cast<size_t>(c + length), S, R, MatchCase);
+  const int newLength = length + static_cast<int>(text.size()) - static_cast<int>(before);
+  if (n > 0) {
+    RichEdit1->SetSelText(text.substr(static_cast<size_t>(c), static_cast<size_t>(newLength)));
+    InfoList1.PutText(FBlockIndex, RichEdit1->Text(), escaped);
+    FBlockLines[static_cast<size_t>(FBlockIndex)] = EditorLineCount();
+    FDataChanged = true;
+    RichEdit1->SetModified(false);
+  }
+  RichEdit1->SetSelStart(c);
+  RichEdit1->SetSelLength(newLength);
+  RichEdit1->ScrollCaret();
+  return n;
+}
+
+int TFrameForm::ReplaceEverywhere(const std::string& S, const std::string& R, bool MatchCase)
+{
+  const int c = RichEdit1->SelStart();
+  int total = 0;
+  StoreBlock();
+  CheckBinary();
+  // Every block in its text-mode rendering, whatever the view.
+  for (int i = 0; i < FBlockCount; ++i) {
+    std::string t = InfoList1.GetText(i);
+    const bool escaped = InfoList1.IsSpecialData(i);
+    const int n = ReplaceInText(t, escaped, 0, t.size(), S, R, MatchCase);
+    if (n > 0 && InfoList1.PutText(i, t, escaped)) {
+      total += n;
+      FDataChanged = true;
+    }
+  }
+  if (total > 0) {
+    ShowBlock(FBlockIndex);
+    RichEdit1->SetModified(false);
+  }
+  RichEdit1->SetSelStart(std::min(c, Length(RichEdit1->Text())));
+  RichEdit1->ScrollCaret();
+  return total;
+}
