@@ -231,7 +231,7 @@ void TFrameForm::CreateMenus()
     later->setEnabled(false);
 
   const auto on = [this](QAction* Action, auto Handler) {
-    connect(Action, &QAction::triggered, this, [this, Handler] { CallGuarded([&] { (this->*Handler)(); }); });
+    ConnectCommand(Action, [this, Handler] { (this->*Handler)(); });
   };
   on(N1, &TFrameForm::N1Click);
   on(Open1, &TFrameForm::Open1Click);
@@ -256,6 +256,11 @@ void TFrameForm::CreateMenus()
   connect(Option1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Option1Click(); }); });
   connect(Help1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Help1Click(); }); });
   ConnectPrintCommands();
+}
+
+void TFrameForm::ConnectCommand(QAction* Action, std::function<void()> Handler)
+{
+  connect(Action, &QAction::triggered, this, [Handler = std::move(Handler)] { CallGuarded(Handler); });
 }
 
 // ---- Creation and start-up ----

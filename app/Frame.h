@@ -354,6 +354,12 @@ class TFrameForm : public QMainWindow, public TComponent {
 
  private:
   void CreateMenus();
+  // Runs Handler when Action is triggered, its errors going to the default handler.
+  void ConnectCommand(QAction* Action, std::function<void()> Handler);
+  void ConnectCommand(QAction* Action, void (TFrameForm::*Handler)())
+  {
+    ConnectCommand(Action, [this, Handler] { (this->*Handler)(); });
+  }
   void CreateStatusBar();
 
   std::vector<std::string> FParams;

@@ -105,7 +105,7 @@ void TFrameForm::ConnectEditMenu()
       {F2, &TFrameForm::F2Click}};
   for (const auto& [action, handler] : commands) {
     action->setEnabled(true);
-    connect(action, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+    ConnectCommand(action, handler);
   }
   I1->setCheckable(true);
   // The items stay enabled while the menu is closed, so that their shortcuts reach the commands.

@@ -214,7 +214,7 @@ void TFrameForm::PostPreviewPreparation()
     return;
   }
   // Queued, so that the window has painted before its text is laid out; dropped with the window.
-  QMetaObject::invokeMethod(form, [form] { form->PreparePreview(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(form, [form] { CallGuarded([form] { form->PreparePreview(); }); }, Qt::QueuedConnection);
 }
 
 void TFrameForm::ConnectPrintCommands()
@@ -225,7 +225,6 @@ void TFrameForm::ConnectPrintCommands()
                                                                    {P3, &TFrameForm::P3Click}};
   for (const auto& [action, handler] : commands) {
     action->setEnabled(true);
-    connect(action, &QAction::triggered, this,
-            [this, handler = handler] { CallGuarded([&] { (this->*handler)(); }); });
+    ConnectCommand(action, handler);
   }
 }

@@ -121,10 +121,10 @@ int Length(const std::string& S) { return static_cast<int>(S.size()); }
 void TFrameForm::ConnectSearch()
 {
   for (QAction* item : {Find2, Replace1, N7, FindNext1}) item->setEnabled(true);
-  connect(Find2, &QAction::triggered, this, [this] { Find2Click(); });
-  connect(Replace1, &QAction::triggered, this, [this] { Replace1Click(); });
-  connect(FindNext1, &QAction::triggered, this, [this] { FindNext1Click(); });
-  connect(N7, &QAction::triggered, this, [this] { N7Click(); });
+  ConnectCommand(Find2, &TFrameForm::Find2Click);
+  ConnectCommand(Replace1, &TFrameForm::Replace1Click);
+  ConnectCommand(FindNext1, &TFrameForm::FindNext1Click);
+  ConnectCommand(N7, &TFrameForm::N7Click);
   // The menu shows the find-again items disabled without a search string. Their keys stay on when
   // it closes: with an empty search string they do nothing, as the disabled items would.
   connect(Find1, &QMenu::aboutToHide, this, [this] {
