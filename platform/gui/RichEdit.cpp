@@ -268,30 +268,30 @@ void TRichEdit::DeleteCharacter(bool Backwards)
 
 void TRichEdit::SetWordWrap(bool Value)
 {
+  const bool keep = CaretInView();
   FLayout.SetWordWrap(Value);
   FLeftX = 0;
-  UpdateScrollBars();
-  EnsureCaretVisible();
-  viewport()->update();
+  AfterRelayout(keep);
 }
 
 void TRichEdit::SetFont(const TFont& Value)
 {
+  const bool keep = CaretInView();
   FFont = Value;
   const QFont f = ToQFont(FFont);
   QAbstractScrollArea::setFont(f);
   FMeasurer->SetFont(f);
   FLayout.Relayout();
   UpdateViewMetrics();
-  viewport()->update();
+  AfterRelayout(keep);
 }
 
 bool TRichEdit::SetTabStops(int Chars)
 {
   if (Chars < 0 || Chars > 32) return false;
+  const bool keep = CaretInView();
   FLayout.SetTabChars(Chars);
-  UpdateScrollBars();
-  viewport()->update();
+  AfterRelayout(keep);
   return true;
 }
 
@@ -321,6 +321,9 @@ void TRichEdit::UpdateViewMetrics()
 
 void TRichEdit::UpdateScrollBars()
 {
+  // A hidden pane lays out text that waits for it when it is shown, at its real width.
+  if (FLayout.LayoutPending() && !isVisible()) return;
+  FSettingBars = true;
   QScrollBar* v = verticalScrollBar();
   v->setRange(0, FLayout.MaxTopLine());
   v->setPageStep(FLayout.ViewLines());
@@ -331,6 +334,26 @@ void TRichEdit::UpdateScrollBars()
   h->setPageStep(viewport()->width());
   h->setSingleStep(FMeasurer->CharWidth());
   h->setValue(FLeftX);
+  FSettingBars = false;
+}
+
+bool TRichEdit::CaretInView() const
+{
+  if (FLayout.LayoutPending()) return false;
+  const int line = CaretLine();
+  if (line < FLayout.TopLine() || line >= FLayout.TopLine() + FLayout.ViewLines()) return false;
+  if (FLayout.WordWrap()) return true;
+  const int x = FLayout.XOfPos(FCaret, line);
+  return x >= FLeftX && x <= FLeftX + viewport()->width() - 2 * LeftMargin;
+}
+
+void TRichEdit::AfterRelayout(bool KeepCaret)
+{
+  if (KeepCaret)
+    EnsureCaretVisible();
+  else
+    UpdateScrollBars();
+  viewport()->update();
 }
 
 void TRichEdit::EnsureCaretVisible()
@@ -352,6 +375,7 @@ void TRichEdit::EnsureCaretVisible()
 
 void TRichEdit::scrollContentsBy(int Dx, int Dy)
 {
+  if (FSettingBars) return;
   // Only the bar that moved: the other may not have been given its new value yet.
   if (Dy) FLayout.SetTopLine(verticalScrollBar()->value());
   if (Dx) FLeftX = horizontalScrollBar()->value();
@@ -361,8 +385,16 @@ void TRichEdit::scrollContentsBy(int Dx, int Dy)
 
 void TRichEdit::resizeEvent(QResizeEvent* E)
 {
+  const bool keep = CaretInView();
   QAbstractScrollArea::resizeEvent(E);
   UpdateViewMetrics();
+  if (keep) EnsureCaretVisible();
+}
+
+void TRichEdit::showEvent(QShowEvent* E)
+{
+  QAbstractScrollArea::showEvent(E);
+  UpdateScrollBars();
 }
 
 QRect TRichEdit::CaretRect() const
@@ -395,8 +427,7 @@ void TRichEdit::paintEvent(QPaintEvent*)
   for (int line = FLayout.TopLine(); line < last; ++line) {
     const int y = (line - FLayout.TopLine()) * h;
     const int x0 = LeftMargin - FLeftX;
-    for (const TEditLayout::TCell& c : FLayout.Cells(line, FLeftX + viewport()->width())) {
-      if (x0 + c.X + c.Width < 0) continue;
+    for (const TEditLayout::TCell& c : FLayout.Cells(line, FLeftX + viewport()->width(), FLeftX - LeftMargin)) {
       const bool selected = c.Pos >= selStart && c.Pos < selEnd;
       if (selected) painter.fillRect(QRect(x0 + c.X, y, c.Width, h), highlight);
       if (bytes[static_cast<size_t>(c.Pos)] == '\t') continue;
