@@ -19,15 +19,6 @@ namespace {
 
 constexpr int LeftMargin = 2;
 
-// The text shown for one character: a control byte shows as the placeholder, like a byte without a
-// character.
-QString Glyph(std::string_view Bytes)
-{
-  const auto b0 = static_cast<uint8_t>(Bytes[0]);
-  if (Bytes.size() == 1 && (b0 < 0x20 || b0 == 0x7F)) return QString(QChar(static_cast<char16_t>(SjisPlaceholder)));
-  return SjisToQString(Bytes.data(), Bytes.size());
-}
-
 }  // namespace
 
 bool ClipboardHasText()
@@ -35,39 +26,6 @@ bool ClipboardHasText()
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   return data && (data->hasText() || data->hasFormat(QString::fromLatin1(SjisMimeType)));
 }
-
-// Widths of the pane's font, cached per byte and per pair.
-class TRichEdit::TFontMeasurer : public TTextMeasurer {
- public:
-  void SetFont(const QFont& F)
-  {
-    FMetrics = std::make_unique<QFontMetrics>(F);
-    for (int b = 0; b < 256; ++b) {
-      const char c = static_cast<char>(b);
-      FSingle[static_cast<size_t>(b)] = b == '\t' ? 0 : FMetrics->horizontalAdvance(Glyph(std::string_view(&c, 1)));
-    }
-    FPairs.assign(65536, -1);
-    FCharWidth = std::max(1, FMetrics->horizontalAdvance(QLatin1Char('0')));
-  }
-  int SingleWidth(uint8_t B) const override { return FSingle[B]; }
-  int PairWidth(uint8_t Lead, uint8_t Trail) const override
-  {
-    int& w = FPairs[static_cast<size_t>(Lead) << 8 | Trail];
-    if (w < 0) {
-      const char pair[2] = {static_cast<char>(Lead), static_cast<char>(Trail)};
-      w = FMetrics->horizontalAdvance(Glyph(std::string_view(pair, 2)));
-    }
-    return w;
-  }
-  int CharWidth() const override { return FCharWidth; }
-  const QFontMetrics& Metrics() const { return *FMetrics; }
-
- private:
-  std::unique_ptr<QFontMetrics> FMetrics;
-  std::array<int, 256> FSingle{};
-  mutable std::vector<int> FPairs;
-  int FCharWidth = 1;
-};
 
 TRichEdit::TRichEdit(QWidget* Parent)
     : QAbstractScrollArea(Parent), FMeasurer(std::make_unique<TFontMeasurer>()), FLayout(FMeasurer.get())
@@ -433,7 +391,7 @@ void TRichEdit::paintEvent(QPaintEvent*)
       if (bytes[static_cast<size_t>(c.Pos)] == '\t') continue;
       painter.setPen(selected ? highlighted : text);
       painter.drawText(QPoint(x0 + c.X, y + fm.ascent()),
-                       Glyph(std::string_view(bytes).substr(static_cast<size_t>(c.Pos), static_cast<size_t>(c.Len))));
+                       SjisGlyph(std::string_view(bytes).substr(static_cast<size_t>(c.Pos), static_cast<size_t>(c.Len))));
     }
     // A selected line break shows as a small block after the line's text.
     const int end = FLayout.LineEnd(line);

@@ -98,7 +98,6 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
  private:
-  class TFontMeasurer;
   enum TStep { stTyping, stOther, stUndo };
   struct TUndoStep {
     bool Valid = false;
