@@ -10,6 +10,13 @@
 namespace {
 
 bool IsBlank(uint8_t B) { return B == ' ' || B == '\t'; }
+// The byte count of the character at I of the N bytes at T (I < N): the rule of CharLength.
+inline int CharLengthAt(const uint8_t* T, int I, int N)
+{
+  if (I + 1 >= N) return 1;
+  const uint8_t b = T[I], next = T[I + 1];
+  return (b == '\r' && next == '\n') || (IsLeadByte(b) && TrailChars.Contains(next)) ? 2 : 1;
+}
 // Bytes that belong to a word of Latin text; a line wraps between any two other characters.
 bool IsWordByte(uint8_t B) { return B >= 0x21 && B <= 0x7E; }
 
@@ -75,17 +82,16 @@ int TEditLayout::TabStop() const { return std::max(1, FTabChars * FMeasurer->Cha
 int CharLength(std::string_view Bytes, int Pos)
 {
   const int n = static_cast<int>(Bytes.size());
-  if (Pos >= n) return 0;
-  const uint8_t b = static_cast<uint8_t>(Bytes[static_cast<size_t>(Pos)]);
-  if (Pos + 1 < n) {
-    const uint8_t next = static_cast<uint8_t>(Bytes[static_cast<size_t>(Pos) + 1]);
-    if (b == '\r' && next == '\n') return 2;
-    if (IsLeadByte(b) && TrailChars.Contains(next)) return 2;
-  }
-  return 1;
+  return Pos >= n ? 0 : CharLengthAt(reinterpret_cast<const uint8_t*>(Bytes.data()), Pos, n);
 }
 
-int TEditLayout::CellWidth(int Pos, int Len, int X) const
+int TEditLayout::CharLen(int Pos) const
+{
+  const int n = Length();
+  return Pos >= n ? 0 : CharLengthAt(reinterpret_cast<const uint8_t*>(FText.data()), Pos, n);
+}
+
+inline int TEditLayout::CellWidth(int Pos, int Len, int X) const
 {
   const uint8_t b = static_cast<uint8_t>(FText[static_cast<size_t>(Pos)]);
   if (b == '\t') {
@@ -111,11 +117,13 @@ void TEditLayout::LayoutFrom(int Pos, int X, int LineStart, bool ParaStart, std:
 {
   const int n = Length();
   const char* text = FText.data();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
   int lineStart = LineStart;
   bool para = ParaStart;
   int x = X;
   int lastMark = Pos;
   int lastBreak = -1;  // the last place on this line where it may wrap
+  int breakX = 0;      // the x there
   bool prevWord = false;
   bool prevBlank = false;
   int i = Pos;
@@ -167,26 +175,19 @@ void TEditLayout::LayoutFrom(int Pos, int X, int LineStart, bool ParaStart, std:
       Marks.push_back({i, x});
       lastMark = i;
     }
-    const int len = CharLen(i);
+    const int len = CharLengthAt(bytes, i, n);
     const bool word = len == 1 && IsWordByte(b);
-    if (i > lineStart && (prevBlank || !prevWord || !word)) lastBreak = i;
+    if (i > lineStart && (prevBlank || !prevWord || !word)) {
+      lastBreak = i;
+      breakX = x;
+    }
     const int w = CellWidth(i, len, x);
     if (FWordWrap && i > lineStart && x + w > FWrapWidth && !IsBlank(b)) {
       // Wrap after the last blank or between characters; the blanks at the end of a line hang.
-      const int next = lastBreak > lineStart ? lastBreak : i;
+      const bool atBreak = lastBreak > lineStart;
+      const int next = atBreak ? lastBreak : i;
       while (!Marks.empty() && Marks.back().Pos >= next) Marks.pop_back();
-      int j = lineStart;
-      int width = 0;
-      if (!Marks.empty() && Marks.back().Pos > lineStart) {
-        j = Marks.back().Pos;
-        width = Marks.back().X;
-      }
-      while (j < next) {
-        const int l = CharLen(j);
-        width += CellWidth(j, l, width);
-        j += l;
-      }
-      if (endLine(next, false, width)) return;
+      if (endLine(next, false, atBreak ? breakX : x)) return;
       continue;
     }
     x += w;

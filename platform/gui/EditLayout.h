@@ -153,7 +153,7 @@ class TEditLayout {
 
   // The width of the character at Pos that is Len bytes long and starts at X.
   int CellWidth(int Pos, int Len, int X) const;
-  int CharLen(int Pos) const { return CharLength(FText, Pos); }
+  int CharLen(int Pos) const;
   int TabStop() const;
   // Lays out from Pos at X on the line that starts at LineStart (a paragraph's start when
   // ParaStart), appending lines to Out and marks to Marks up to the end of the text, up to a line

@@ -73,6 +73,7 @@ void TFontMeasurer::SetFont(const QFont& F)
   Measure(singles, false, FSingle.data());
   FSingle['\t'] = 0;  // a TAB runs to its stop
   FPairs.assign(65536, -1);
+  FListed.assign(65536 / 64, 0);
   FCharWidth = std::max(1, FMetrics->horizontalAdvance(QLatin1Char('0')));
 }
 
@@ -97,9 +98,11 @@ void TFontMeasurer::Prepare(std::string_view Bytes) const
       continue;
     }
     const uint16_t code = static_cast<uint16_t>(p[i] << 8 | p[i + 1]);
-    if (FPairs[code] == -1) {
-      FPairs[code] = -2;  // listed
-      codes.push_back(code);
+    uint64_t& word = FListed[code >> 6];
+    const uint64_t bit = uint64_t{1} << (code & 63);
+    if (!(word & bit)) {
+      word |= bit;
+      if (FPairs[code] < 0) codes.push_back(code);
     }
     i += 2;
   }

@@ -48,5 +48,6 @@ class TFontMeasurer : public TTextMeasurer {
   QRawFont FRaw;
   std::array<int, 256> FSingle{};
   mutable std::vector<int> FPairs;  // -1 where not measured yet
+  mutable std::vector<uint64_t> FListed;  // a bit per pair measured or about to be
   int FCharWidth = 1;
 };
