@@ -73,8 +73,10 @@ void TEditLayout::LayoutKeepingTop()
   if (FDirty) return;  // the layout to come takes the new settings
   const int anchor = FTopAnchor;
   LayoutAll();
-  FTopLine = std::clamp(LineFromChar(anchor), 0, MaxTopLine());
-  FTopAnchor = anchor;
+  const int line = LineFromChar(anchor);
+  FTopLine = std::clamp(line, 0, MaxTopLine());
+  // Near the end the view may not reach the line; then it keeps the line it shows.
+  FTopAnchor = FTopLine == line ? anchor : FLines[static_cast<size_t>(FTopLine)].Start;
 }
 
 int TEditLayout::TabStop() const { return std::max(1, FTabChars * FMeasurer->CharWidth()); }
