@@ -95,7 +95,10 @@ void LayoutSetText256K(benchmark::State& State)
   TFixedWidthMeasurer measurer(8);
   TEditLayout layout(&measurer);
   layout.SetWrapWidth(80 * 8);
-  for (auto _ : State) layout.SetText(text);
+  for (auto _ : State) {
+    layout.SetText(text);
+    benchmark::DoNotOptimize(layout.LineCount());  // the layout is made when first asked for
+  }
 }
 BENCHMARK(LayoutSetText256K)->Unit(benchmark::kMicrosecond);
 
