@@ -229,7 +229,7 @@ void TFrameForm::CreateMenus()
     later->setEnabled(false);
 
   const auto on = [this](QAction* Action, auto Handler) {
-    connect(Action, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
+    connect(Action, &QAction::triggered, this, [this, Handler] { CallGuarded([&] { (this->*Handler)(); }); });
   };
   on(N1, &TFrameForm::N1Click);
   on(Open1, &TFrameForm::Open1Click);
@@ -248,10 +248,11 @@ void TFrameForm::CreateMenus()
   on(Q1, &TFrameForm::Q1Click);
   on(N20, &TFrameForm::N20Click);
 
-  connect(Edit1, &QMenu::aboutToShow, this, [this] { Edit1Click(); });
-  connect(Find1, &QMenu::aboutToShow, this, [this] { Find1Click(); });
-  connect(Option1, &QMenu::aboutToShow, this, [this] { Option1Click(); });
-  connect(Help1, &QMenu::aboutToShow, this, [this] { Help1Click(); });
+  connect(Edit1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Edit1Click(); }); });
+  connect(Find1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Find1Click(); }); });
+  connect(Option1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Option1Click(); }); });
+  connect(Help1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Help1Click(); }); });
+  ConnectPrintCommands();
 }
 
 // ---- Creation and start-up ----
@@ -352,6 +353,10 @@ void TFrameForm::FormShow()
 void TFrameForm::AppIdle(TObject*, bool&)
 {
   if (!RichEdit1->Modified()) FChangeCount = 0;
+  if (Tag() == 1) {
+    SetTag(0);
+    PostPreviewPreparation();
+  }
 }
 
 void TFrameForm::AppActivate(TObject*)
@@ -426,11 +431,7 @@ void TFrameForm::showEvent(QShowEvent* E)
   if (FShownOnce) return;
   FShownOnce = true;
   // A failing read ends the start-up there; the window still opens and works.
-  try {
-    FormShow();
-  } catch (const std::exception& e) {
-    if (Application) Application->HandleException(e);
-  }
+  CallGuarded([this] { FormShow(); });
 }
 
 void TFrameForm::closeEvent(QCloseEvent* E)
@@ -438,15 +439,11 @@ void TFrameForm::closeEvent(QCloseEvent* E)
   // Refused until the close query has run to its end, so that a failing close never leaves a
   // half-closed window.
   E->ignore();
-  try {
+  CallGuarded([this, E] {
     bool canClose = true;
     FormCloseQuery(canClose);
     if (canClose) E->accept();
-  } catch (const std::exception& e) {
-    if (Application) Application->HandleException(e);
-  } catch (...) {
-    if (Application) Application->HandleException(Exception("Unknown error"));
-  }
+  });
 }
 
 void TFrameForm::resizeEvent(QResizeEvent* E)

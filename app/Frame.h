@@ -9,6 +9,7 @@
 //   FrameModes.cpp    the display modes and word wrap
 //   FrameFiles.cpp    open, save, backups, drops, close query
 //   FrameStatus.cpp   the status bar
+//   FramePrint.cpp    page setup, printing, the print preview and the paper report
 #pragma once
 
 #include <QMainWindow>
@@ -29,6 +30,8 @@
 
 class QAction;
 class QMenu;
+class QPrinter;
+class TPrintSink;
 class TRichEdit;
 class TStatusBar;
 
@@ -240,6 +243,28 @@ class TFrameForm : public QMainWindow, public TComponent {
   std::string PanelText(int Index) const;
   void SetPanelText(int Index, const std::string& Text);
 
+  // ---- Printing and preview (FramePrint.cpp) ----
+  // The window's printer (the system's default printer, or a PDF file when none is installed), made
+  // at first use; the page-setup and print dialogs set it up.
+  QPrinter& Printer();
+  // Where print jobs go and what the layout measures: the window's printer unless another sink was
+  // set; nullptr goes back to the printer. The sink must outlive its use.
+  TPrintSink& PrintSink();
+  void SetPrintSink(TPrintSink* Sink);
+  // Which part to print while one block of several is shown and nothing is selected: mrOk the
+  // shown block, mrCancel nothing, mrAll the whole document; mrOk without asking otherwise.
+  int16_t AskPrintPart();
+  // The whole document rendered in the current mode; the shown block's edits are stored into it
+  // first. The blocks and the view stay as they are.
+  std::string WholeDocumentText();
+  void PrintSetup1Click();
+  void PrintPreview1Click();
+  void Print1Click();
+  void P3Click();
+  // Enables and connects the commands above; the idle handler's step for a waiting preview.
+  void ConnectPrintCommands();
+  void PostPreviewPreparation();
+
  protected:
   void showEvent(QShowEvent* E) override;
   void closeEvent(QCloseEvent* E) override;
@@ -254,6 +279,10 @@ class TFrameForm : public QMainWindow, public TComponent {
   std::vector<std::string> FParams;
   bool FShownOnce = false;   // the start-up sequence has run (or begun)
   bool FStateReady = false;  // the start-up sequence has reset the state: resizes may re-render
+  void RunPreview(bool PaperInfo);
+  std::shared_ptr<QPrinter> FPrinter;
+  std::shared_ptr<TPrintSink> FPrinterSink;  // on FPrinter
+  TPrintSink* FPrintSink = nullptr;          // set in its place
 };
 
 // The main window while it exists.

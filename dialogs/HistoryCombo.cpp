@@ -6,6 +6,7 @@
 
 #include "platform/core/SysUtils.h"
 #include "platform/gui/Codec.h"
+#include "platform/gui/Forms.h"
 
 namespace {
 
@@ -162,8 +163,8 @@ THistoryCombo::THistoryCombo(QWidget* Parent) : QComboBox(Parent), FItems(*this)
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
-  connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& Now) { UserEdited(Now); });
-  connect(this, &QComboBox::activated, this, [this](int Index) { UserPicked(Index); });
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& Now) { CallGuarded([&] { UserEdited(Now); }); });
+  connect(this, &QComboBox::activated, this, [this](int Index) { CallGuarded([&] { UserPicked(Index); }); });
 }
 
 std::string THistoryCombo::Text() const

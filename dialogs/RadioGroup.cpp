@@ -1,4 +1,5 @@
 #include "dialogs/RadioGroup.h"
+#include "platform/gui/Forms.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -16,7 +17,7 @@ TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, QWidg
   connect(FGroup, &QButtonGroup::idToggled, this, [this](int, bool Checked) {
     if (!Checked) return;
     FollowChoiceWithTab();
-    if (OnClick) OnClick();
+    if (OnClick) CallGuarded(OnClick);
   });
   FollowChoiceWithTab();
 }

@@ -6,6 +6,7 @@
 
 #include "dialogs/HistoryCombo.h"
 #include "dialogs/RadioGroup.h"
+#include "platform/gui/Forms.h"
 
 TReplaceDialogBox::TReplaceDialogBox(TComponent* AOwner) : TComponent(AOwner), FWindow("置換")
 {
@@ -21,8 +22,8 @@ TReplaceDialogBox::TReplaceDialogBox(TComponent* AOwner) : TComponent(AOwner), F
   });
   FReplaceCombo->OnEnter = [this] { EnterInReplaceCombo(); };
   FReplaceCombo->OnChange = [this] { DoChangeReplaceText(); };
-  QObject::connect(FReplaceNextButton, &QPushButton::clicked, Form(), [this] { DoReplaceFind(); });
-  QObject::connect(FReplaceAllButton, &QPushButton::clicked, Form(), [this] { DoReplaceAll(); });
+  QObject::connect(FReplaceNextButton, &QPushButton::clicked, Form(), [this] { CallGuarded([this] { DoReplaceFind(); }); });
+  QObject::connect(FReplaceAllButton, &QPushButton::clicked, Form(), [this] { CallGuarded([this] { DoReplaceAll(); }); });
 }
 
 // The controls in tab order, and their places in layout units.

@@ -7,6 +7,7 @@
 #include "dialogs/HistoryCombo.h"
 #include "dialogs/RadioGroup.h"
 #include "platform/gui/Codec.h"
+#include "platform/gui/Forms.h"
 
 TSearchWindow::TSearchWindow(const char* Caption) : FForm(new TDialogWindow(QString::fromUtf8(Caption))) {}
 
@@ -32,12 +33,12 @@ void TSearchWindow::Connect(TSearchHandlers Handlers)
   FHandlers = std::move(Handlers);
   FFindCombo->OnEnter = [this] { EnterInFindCombo(); };
   FFindCombo->OnChange = [this] { FHandlers.ChangeFindText(); };
-  QObject::connect(FMatchCaseBox, &QCheckBox::toggled, FForm, [this] { FHandlers.ChangeDivision(); });
+  QObject::connect(FMatchCaseBox, &QCheckBox::toggled, FForm, [this] { CallGuarded([this] { FHandlers.ChangeDivision(); }); });
   QObject::connect(FEnterAddBox, &QCheckBox::toggled, FForm, [this](bool On) { FEOption = On; });
   QObject::connect(FFindAddBox, &QCheckBox::toggled, FForm, [this](bool On) { FFOption = On; });
   FDirectionGroup->OnClick = [this] { FHandlers.ChangeDirection(); };
-  QObject::connect(FFindNextButton, &QPushButton::clicked, FForm, [this] { FindNext(); });
-  QObject::connect(FCancelButton, &QPushButton::clicked, FForm, [this] { Close(); });
+  QObject::connect(FFindNextButton, &QPushButton::clicked, FForm, [this] { CallGuarded([this] { FindNext(); }); });
+  QObject::connect(FCancelButton, &QPushButton::clicked, FForm, [this] { CallGuarded([this] { Close(); }); });
   QObject::connect(FDeleteButton, &QPushButton::clicked, FForm,
                    [this] { FHandlers.ChosenHistory()->DeleteHistoryEntry(); });
   QObject::connect(FClearButton, &QPushButton::clicked, FForm,

@@ -93,12 +93,10 @@ void TApplication::SetExeFolder(const std::string& Folder) { FExeFolder = WithSl
 void TApplication::Idle()
 {
   if (!OnIdle) return;
-  try {
+  CallGuarded([this] {
     bool done = true;
     OnIdle(this, done);
-  } catch (const std::exception& e) {
-    HandleException(e);
-  }
+  });
 }
 
 void TApplication::HandleException(const std::exception& E)
@@ -110,12 +108,7 @@ void TApplication::HandleException(const std::exception& E)
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)
 {
-  try {
-    return QApplication::notify(Receiver, Event);
-  } catch (const std::exception& e) {
-    HandleException(e);
-  } catch (...) {
-    HandleException(Exception("Unknown error"));
-  }
-  return false;
+  bool handled = false;
+  CallGuarded([&] { handled = QApplication::notify(Receiver, Event); });
+  return handled;
 }

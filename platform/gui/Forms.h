@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
 
 class TDialogPrompts;
 class TDesktopLauncher;
@@ -57,3 +58,30 @@ class TApplication : public QApplication, public TComponent {
 
 // The one application object while it exists.
 extern TApplication* Application;
+
+// Runs Handler and passes any error it raises to the application's default handler (without an
+// application object the error goes on to the caller). Every handler of a Qt signal runs through
+// it: an error that unwound through Qt's own code would skip that code's clean-up.
+template <class F>
+void CallGuarded(F&& Handler)
+{
+  try {
+    Handler();
+  } catch (const std::exception& e) {
+    if (!Application) throw;
+    Application->HandleException(e);
+  } catch (...) {
+    if (!Application) throw;
+    Application->HandleException(Exception("Unknown error"));
+  }
+}
+
+// Shows the cursor of work over every window of the program while it lives, and puts the cursor
+// back on every way out.
+class TBusyCursor {
+ public:
+  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
