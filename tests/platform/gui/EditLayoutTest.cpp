@@ -212,7 +212,7 @@ bool SameCells(const std::vector<TEditLayout::TCell>& A, const std::vector<TEdit
 
 }  // namespace
 
-// Lines of tens of KB without word wrap, edited at random: every position on them is where a walk
+// Lines of several KB, edited at random: every position on them is where a walk
 // from the line's start puts it, and the widest line is known after every change.
 TEST(EditLayout, LongLinesAnswerLikeAWalkFromTheirStart)
 {
@@ -228,48 +228,52 @@ TEST(EditLayout, LongLinesAnswerLikeAWalkFromTheirStart)
     return s;
   };
   constexpr int Stop = 4;
-  TEditLayout edited(&Unit);
-  TEditLayout whole(&Unit);
-  for (TEditLayout* l : {&edited, &whole}) {
-    l->SetWordWrap(false);
-    l->SetTabChars(Stop);
-  }
-  edited.SetText(randomBytes(30000, false) + "\r\n" + randomBytes(20000, false) + "\n" + randomBytes(9000, false));
-  for (int step = 0; step < 400; ++step) {
-    // Small edits, and now and then a long stretch deleted or inserted, or a break.
-    const int n = edited.Length();
-    const int start = static_cast<int>(rng() % static_cast<unsigned>(n + 1));
-    const bool big = step % 25 == 0;
-    const int count = big ? static_cast<int>(rng() % 9000) : static_cast<int>(rng() % 3);
-    edited.Replace(start, count, randomBytes(big ? static_cast<int>(rng() % 9000) : static_cast<int>(rng() % 3), step % 7 == 0));
-    whole.SetText(edited.Text());
-    ASSERT_EQ(edited.LineCount(), whole.LineCount()) << step;
-    int widest = 0;
-    for (int line = 0; line < edited.LineCount(); ++line) {
-      ASSERT_EQ(edited.LineIndex(line), whole.LineIndex(line)) << step;
-      const TWalk w = WalkLine(edited, line, Stop);
-      ASSERT_EQ(edited.LineWidth(line), w.Width) << step << " line " << line;
-      ASSERT_EQ(whole.LineWidth(line), w.Width) << step << " line " << line;
-      widest = std::max(widest, w.Width);
-      if (step % 20 != 0) continue;
-      // The line as painted, whole and in pieces, and positions and x all along it.
-      ASSERT_TRUE(SameCells(edited.Cells(line), w.Cells)) << step;
-      for (size_t k = static_cast<size_t>(step) % 47; k < w.Cells.size(); k += 47) {
-        const TEditLayout::TCell& c = w.Cells[k];
-        ASSERT_EQ(edited.XOfPos(c.Pos), c.X) << step;
-        if (c.Len == 2) {
-          ASSERT_EQ(edited.CharStart(c.Pos + 1), c.Pos) << step;
-        }
-        ASSERT_EQ(edited.PosAtX(line, c.X + c.Width / 2), c.Width % 2 ? c.Pos : c.Pos + c.Len) << step;
-      }
-      for (int minX = 0; minX < w.Width; minX += 3001) {
-        std::vector<TEditLayout::TCell> part;
-        for (const TEditLayout::TCell& c : w.Cells)
-          if (c.X + c.Width >= minX && c.X <= minX + 700) part.push_back(c);
-        ASSERT_TRUE(SameCells(edited.Cells(line, minX + 700, minX), part)) << step;
-      }
+  // Without word wrap, and with lines of some KB that wrap.
+  for (const int wrap : {0, 9000}) {
+    TEditLayout edited(&Unit);
+    TEditLayout whole(&Unit);
+    for (TEditLayout* l : {&edited, &whole}) {
+      l->SetWordWrap(wrap > 0);
+      if (wrap > 0) l->SetWrapWidth(wrap);
+      l->SetTabChars(Stop);
     }
-    ASSERT_EQ(edited.MaxLineWidth(), widest) << step;
+    edited.SetText(randomBytes(30000, false) + "\r\n" + randomBytes(20000, false) + "\n" + randomBytes(9000, false));
+    for (int step = 0; step < 300; ++step) {
+      // Small edits, and now and then a long stretch deleted or inserted, or a break.
+      const int n = edited.Length();
+      const int start = static_cast<int>(rng() % static_cast<unsigned>(n + 1));
+      const bool big = step % 25 == 0;
+      const int count = big ? static_cast<int>(rng() % 9000) : static_cast<int>(rng() % 3);
+      edited.Replace(start, count, randomBytes(big ? static_cast<int>(rng() % 9000) : static_cast<int>(rng() % 3), step % 7 == 0));
+      whole.SetText(edited.Text());
+      ASSERT_EQ(edited.LineCount(), whole.LineCount()) << step;
+      int widest = 0;
+      for (int line = 0; line < edited.LineCount(); ++line) {
+        ASSERT_EQ(edited.LineIndex(line), whole.LineIndex(line)) << step;
+        const TWalk w = WalkLine(edited, line, Stop);
+        ASSERT_EQ(edited.LineWidth(line), w.Width) << step << " line " << line;
+        ASSERT_EQ(whole.LineWidth(line), w.Width) << step << " line " << line;
+        widest = std::max(widest, w.Width);
+        if (step % 20 != 0) continue;
+        // The line as painted, whole and in pieces, and positions and x all along it.
+        ASSERT_TRUE(SameCells(edited.Cells(line), w.Cells)) << step;
+        for (size_t k = static_cast<size_t>(step) % 47; k < w.Cells.size(); k += 47) {
+          const TEditLayout::TCell& c = w.Cells[k];
+          ASSERT_EQ(edited.XOfPos(c.Pos), c.X) << step;
+          if (c.Len == 2) {
+            ASSERT_EQ(edited.CharStart(c.Pos + 1), c.Pos) << step;
+          }
+          ASSERT_EQ(edited.PosAtX(line, c.X + c.Width / 2), c.Width % 2 ? c.Pos : c.Pos + c.Len) << step;
+        }
+        for (int minX = 0; minX < w.Width; minX += 3001) {
+          std::vector<TEditLayout::TCell> part;
+          for (const TEditLayout::TCell& c : w.Cells)
+            if (c.X + c.Width >= minX && c.X <= minX + 700) part.push_back(c);
+          ASSERT_TRUE(SameCells(edited.Cells(line, minX + 700, minX), part)) << step;
+        }
+      }
+      ASSERT_EQ(edited.MaxLineWidth(), widest) << step;
+    }
   }
 }
 
