@@ -1,10 +1,19 @@
 // The editor pane's layout: setting a large text with word wrap on, and one keystroke in a large text,
-// which must lay out again only the paragraph it changes.
+// which must lay out again only the paragraph it changes. The pane itself: keys in very long lines,
+// and realistic Japanese text opened cold beside QPlainTextEdit.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <set>
 #include <string>
 
+#include "platform/gui/Codec.h"
 #include "platform/gui/EditLayout.h"
 #include "platform/gui/RichEdit.h"
 
@@ -86,7 +95,10 @@ void LayoutSetText256K(benchmark::State& State)
   TFixedWidthMeasurer measurer(8);
   TEditLayout layout(&measurer);
   layout.SetWrapWidth(80 * 8);
-  for (auto _ : State) layout.SetText(text);
+  for (auto _ : State) {
+    layout.SetText(text);
+    benchmark::DoNotOptimize(layout.LineCount());  // the layout is made when first asked for
+  }
 }
 BENCHMARK(LayoutSetText256K)->Unit(benchmark::kMicrosecond);
 
@@ -119,6 +131,168 @@ void PaneKeystroke(benchmark::State& State)
   }
 }
 BENCHMARK(PaneKeystroke)->Unit(benchmark::kMicrosecond);
+
+// Japanese as it is written: kanji (some far more frequent than others, about 2 700 of the first
+// level in all), hiragana, katakana, punctuation, some ASCII words and numbers, lines of 10-60
+// characters with CR LF and now and then an empty line. With Breaks false, blanks stand where the
+// breaks would.
+std::string RealisticJapanese(size_t Size, bool Breaks = true, unsigned Seed = 1)
+{
+  std::mt19937 rng(Seed);
+  std::vector<uint16_t> kanji;
+  for (int lead = 0x88; lead <= 0x98; ++lead)
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const int code = lead << 8 | trail;
+      if (trail == 0x7F || code < 0x889F || code > 0x9872) continue;
+      kanji.push_back(static_cast<uint16_t>(code));
+    }
+  std::shuffle(kanji.begin(), kanji.end(), rng);
+  kanji.resize(2700);
+  // Zipf-like frequencies: the k-th kanji about 1/(k+10) as often as the first.
+  std::vector<double> weights;
+  for (size_t k = 0; k < kanji.size(); ++k) weights.push_back(1.0 / static_cast<double>(k + 10));
+  std::discrete_distribution<size_t> pickKanji(weights.begin(), weights.end());
+  const char* words[] = {"Qt", "Linux", "OK", "CPU", "HTTP", "2026", "12", "x86", "README", "Shift_JIS"};
+  auto pair = [](std::string& S, int Code) {
+    S += static_cast<char>(Code >> 8);
+    S += static_cast<char>(Code & 0xFF);
+  };
+  std::string s;
+  s.reserve(Size + 256);
+  while (s.size() < Size) {
+    const int chars = 10 + static_cast<int>(rng() % 51);
+    for (int c = 0; c < chars; ++c) {
+      const unsigned r = rng() % 100;
+      if (r < 38)
+        pair(s, kanji[pickKanji(rng)]);
+      else if (r < 78)
+        pair(s, 0x829F + static_cast<int>(rng() % 83));  // hiragana
+      else if (r < 88)
+        pair(s, 0x8340 + static_cast<int>(rng() % 63));  // katakana
+      else if (r < 94)
+        pair(s, rng() % 2 ? 0x8141 : 0x8142);  // 、。
+      else if (r < 98) {
+        s += words[rng() % 10];
+        s += ' ';
+      } else
+        pair(s, 0x8175 + static_cast<int>(rng() % 2));  // 「」
+    }
+    s += Breaks ? "\r\n" : " ";
+    if (Breaks && rng() % 12 == 0) s += "\r\n";
+  }
+  // Cut at a character boundary.
+  int end = 0;
+  while (end + CharLength(s, end) <= static_cast<int>(Size)) end += CharLength(s, end);
+  s.resize(static_cast<size_t>(end));
+  return s;
+}
+
+size_t DistinctCharacters(const std::string& S)
+{
+  std::set<int> seen;
+  for (int i = 0; i < static_cast<int>(S.size());) {
+    const int l = CharLength(S, i);
+    seen.insert(l == 2 ? static_cast<uint8_t>(S[static_cast<size_t>(i)]) << 8 | static_cast<uint8_t>(S[static_cast<size_t>(i) + 1])
+                       : static_cast<uint8_t>(S[static_cast<size_t>(i)]));
+    i += l;
+  }
+  return seen.size();
+}
+
+void SendKey(QWidget* W, Qt::Key K, const QString& Text = {})
+{
+  QKeyEvent press(QEvent::KeyPress, K, Qt::NoModifier, Text);
+  QApplication::sendEvent(W, &press);
+  QKeyEvent release(QEvent::KeyRelease, K, Qt::NoModifier, Text);
+  QApplication::sendEvent(W, &release);
+}
+
+// 1 MiB of realistic Japanese set into a fresh pane (a fresh cache of widths each time) before it is
+// shown, and painted once: what opening a file costs up to the first paint.
+void PaneOpenRealisticCold(benchmark::State& State)
+{
+  const std::string text = RealisticJapanese(MiB);
+  for (auto _ : State) {
+    auto edit = std::make_unique<TRichEdit>();
+    edit->resize(700, 430);
+    edit->SetText(text);
+    edit->show();
+    edit->viewport()->repaint();
+    benchmark::DoNotOptimize(edit->LineCount());
+  }
+  State.counters["distinct_chars"] = static_cast<double>(DistinctCharacters(text));
+}
+BENCHMARK(PaneOpenRealisticCold)->Unit(benchmark::kMillisecond);
+
+// The same text in a fresh QPlainTextEdit, decoded beforehand (the decoding is not timed).
+void PlainTextEditOpenRealisticCold(benchmark::State& State)
+{
+  const QString text = SjisToQString(RealisticJapanese(MiB));
+  for (auto _ : State) {
+    auto edit = std::make_unique<QPlainTextEdit>();
+    edit->resize(700, 430);
+    edit->setPlainText(text);
+    edit->show();
+    edit->viewport()->repaint();
+    benchmark::DoNotOptimize(edit->blockCount());
+  }
+}
+BENCHMARK(PlainTextEditOpenRealisticCold)->Unit(benchmark::kMillisecond);
+
+// One key, as a real key event and with the repaint it causes, in the middle of a very long line:
+// a 1 MiB line without word wrap followed by a short line, or one 16 MiB paragraph with word wrap
+// on. Each key is timed alone; the key that takes it back is not timed. Down goes from the middle
+// of the long line to the short line (or the next display line), Up comes back to the same x.
+enum TLongKey { lkType, lkBackspace, lkDown, lkUp };
+
+void PaneKeyInLongLine(benchmark::State& State, TLongKey Key, bool Wrap, size_t Size)
+{
+  TRichEdit edit;
+  edit.resize(700, 430);
+  edit.SetWordWrap(Wrap);
+  edit.SetText(RealisticJapanese(Size, false) + "\r\n" + RealisticJapanese(200, false, 2));
+  edit.show();
+  edit.SetSelStart(static_cast<int>(Size / 2));
+  edit.viewport()->repaint();
+  QWidget* w = &edit;
+  auto timed = [&](Qt::Key K, const QString& Text = {}) {
+    const auto start = std::chrono::steady_clock::now();
+    SendKey(w, K, Text);
+    edit.viewport()->repaint();
+    State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  };
+  const QString a = QStringLiteral("a");
+  for (auto _ : State) {
+    switch (Key) {
+      case lkType:
+        timed(Qt::Key_A, a);
+        SendKey(w, Qt::Key_Backspace);
+        break;
+      case lkBackspace:
+        SendKey(w, Qt::Key_A, a);
+        timed(Qt::Key_Backspace);
+        break;
+      case lkDown:
+        timed(Qt::Key_Down);
+        SendKey(w, Qt::Key_Up);
+        break;
+      case lkUp:
+        SendKey(w, Qt::Key_Down);
+        timed(Qt::Key_Up);
+        break;
+    }
+  }
+}
+#define LONG_KEY(Name, Key, Wrap, Size) \
+  BENCHMARK_CAPTURE(PaneKeyInLongLine, Name, Key, Wrap, Size)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond)
+LONG_KEY(type_1MiB_line, lkType, false, MiB);
+LONG_KEY(backspace_1MiB_line, lkBackspace, false, MiB);
+LONG_KEY(down_1MiB_line, lkDown, false, MiB);
+LONG_KEY(up_1MiB_line, lkUp, false, MiB);
+LONG_KEY(type_16MiB_paragraph_wrapped, lkType, true, 16 * MiB);
+LONG_KEY(backspace_16MiB_paragraph_wrapped, lkBackspace, true, 16 * MiB);
+LONG_KEY(down_16MiB_paragraph_wrapped, lkDown, true, 16 * MiB);
+LONG_KEY(up_16MiB_paragraph_wrapped, lkUp, true, 16 * MiB);
 
 }  // namespace
 

@@ -5,8 +5,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
+#include <QRawFont>
+#include <array>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Graphics.h"
+#include "platform/gui/EditLayout.h"
 
 QColor ColorToQColor(TColor Color);
 QFont ToQFont(const TFont& Font);
@@ -15,3 +22,32 @@ void AssignQFont(TFont& Font, const QFont& Q);
 // Makes Qt take IPAGothic for "ＭＳ ゴシック" and IPAPGothic for "ＭＳ Ｐゴシック". Runs once; ToQFont
 // calls it.
 void InstallFontSubstitutes();
+
+// The text shown for one character of Shift-JIS bytes (a single byte or a pair): a control byte shows
+// as the placeholder, like a byte without a character.
+QString SjisGlyph(std::string_view Bytes);
+
+// Widths of a font's characters as QFontMetrics gives them for the character alone, cached per byte
+// and per pair. Prepare measures the characters of a text that are not cached yet together: those
+// that the font itself holds by the advances of their glyphs, the others (drawn from a fallback
+// font) one by one.
+class TFontMeasurer : public TTextMeasurer {
+ public:
+  void SetFont(const QFont& F);
+  int SingleWidth(uint8_t B) const override { return FSingle[B]; }
+  int PairWidth(uint8_t Lead, uint8_t Trail) const override;
+  int CharWidth() const override { return FCharWidth; }
+  void Prepare(std::string_view Bytes) const override;
+  const QFontMetrics& Metrics() const { return *FMetrics; }
+
+ private:
+  // Measures the characters of Codes (a byte, or a pair as Lead << 8 | Trail) into Widths.
+  void Measure(const std::vector<uint16_t>& Codes, bool Pairs, int* Widths) const;
+
+  std::unique_ptr<QFontMetrics> FMetrics;
+  QRawFont FRaw;
+  std::array<int, 256> FSingle{};
+  mutable std::vector<int> FPairs;  // -1 where not measured yet
+  mutable std::vector<uint64_t> FListed;  // a bit per pair measured or about to be
+  int FCharWidth = 1;
+};

@@ -22,15 +22,6 @@ namespace {
 constexpr int LeftMargin = 2;
 constexpr int DragScrollInterval = 50;  // ms between the scroll steps of a drag outside the pane
 
-// The text shown for one character: a control byte shows as the placeholder, like a byte without a
-// character.
-QString Glyph(std::string_view Bytes)
-{
-  const auto b0 = static_cast<uint8_t>(Bytes[0]);
-  if (Bytes.size() == 1 && (b0 < 0x20 || b0 == 0x7F)) return QString(QChar(static_cast<char16_t>(SjisPlaceholder)));
-  return SjisToQString(Bytes.data(), Bytes.size());
-}
-
 // The kinds of characters whose runs make words. A pair is classed by its code: the syllabaries and
 // the ideographs are words of their own, as are the half-width katakana; letters and digits of either
 // width are one kind; everything else is punctuation.
@@ -100,39 +91,6 @@ bool ClipboardHasText()
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   return data && (data->hasText() || data->hasFormat(QString::fromLatin1(SjisMimeType)));
 }
-
-// Widths of the pane's font, cached per byte and per pair.
-class TRichEdit::TFontMeasurer : public TTextMeasurer {
- public:
-  void SetFont(const QFont& F)
-  {
-    FMetrics = std::make_unique<QFontMetrics>(F);
-    for (int b = 0; b < 256; ++b) {
-      const char c = static_cast<char>(b);
-      FSingle[static_cast<size_t>(b)] = b == '\t' ? 0 : FMetrics->horizontalAdvance(Glyph(std::string_view(&c, 1)));
-    }
-    FPairs.assign(65536, -1);
-    FCharWidth = std::max(1, FMetrics->horizontalAdvance(QLatin1Char('0')));
-  }
-  int SingleWidth(uint8_t B) const override { return FSingle[B]; }
-  int PairWidth(uint8_t Lead, uint8_t Trail) const override
-  {
-    int& w = FPairs[static_cast<size_t>(Lead) << 8 | Trail];
-    if (w < 0) {
-      const char pair[2] = {static_cast<char>(Lead), static_cast<char>(Trail)};
-      w = FMetrics->horizontalAdvance(Glyph(std::string_view(pair, 2)));
-    }
-    return w;
-  }
-  int CharWidth() const override { return FCharWidth; }
-  const QFontMetrics& Metrics() const { return *FMetrics; }
-
- private:
-  std::unique_ptr<QFontMetrics> FMetrics;
-  std::array<int, 256> FSingle{};
-  mutable std::vector<int> FPairs;
-  int FCharWidth = 1;
-};
 
 TRichEdit::TRichEdit(QWidget* Parent)
     : QAbstractScrollArea(Parent), FMeasurer(std::make_unique<TFontMeasurer>()), FLayout(FMeasurer.get())
@@ -406,30 +364,30 @@ void TRichEdit::SetReadOnly(bool Value)
 
 void TRichEdit::SetWordWrap(bool Value)
 {
+  const bool keep = CaretInView();
   FLayout.SetWordWrap(Value);
   FLeftX = 0;
-  UpdateScrollBars();
-  EnsureCaretVisible();
-  viewport()->update();
+  AfterRelayout(keep);
 }
 
 void TRichEdit::SetFont(const TFont& Value)
 {
+  const bool keep = CaretInView();
   FFont = Value;
   const QFont f = ToQFont(FFont);
   QAbstractScrollArea::setFont(f);
   FMeasurer->SetFont(f);
   FLayout.Relayout();
   UpdateViewMetrics();
-  viewport()->update();
+  AfterRelayout(keep);
 }
 
 bool TRichEdit::SetTabStops(int Chars)
 {
   if (Chars < 0 || Chars > 32) return false;
+  const bool keep = CaretInView();
   FLayout.SetTabChars(Chars);
-  UpdateScrollBars();
-  viewport()->update();
+  AfterRelayout(keep);
   return true;
 }
 
@@ -459,6 +417,9 @@ void TRichEdit::UpdateViewMetrics()
 
 void TRichEdit::UpdateScrollBars()
 {
+  // A hidden pane lays out text that waits for it when it is shown, at its real width.
+  if (FLayout.LayoutPending() && !isVisible()) return;
+  FSettingBars = true;
   QScrollBar* v = verticalScrollBar();
   v->setRange(0, FLayout.MaxTopLine());
   v->setPageStep(FLayout.ViewLines());
@@ -469,6 +430,26 @@ void TRichEdit::UpdateScrollBars()
   h->setPageStep(viewport()->width());
   h->setSingleStep(FMeasurer->CharWidth());
   h->setValue(FLeftX);
+  FSettingBars = false;
+}
+
+bool TRichEdit::CaretInView() const
+{
+  if (FLayout.LayoutPending()) return false;
+  const int line = CaretLine();
+  if (line < FLayout.TopLine() || line >= FLayout.TopLine() + FLayout.ViewLines()) return false;
+  if (FLayout.WordWrap()) return true;
+  const int x = FLayout.XOfPos(FCaret, line);
+  return x >= FLeftX && x <= FLeftX + viewport()->width() - 2 * LeftMargin;
+}
+
+void TRichEdit::AfterRelayout(bool KeepCaret)
+{
+  if (KeepCaret)
+    EnsureCaretVisible();
+  else
+    UpdateScrollBars();
+  viewport()->update();
 }
 
 void TRichEdit::EnsureCaretVisible()
@@ -493,6 +474,7 @@ void TRichEdit::EnsureCaretVisible()
 
 void TRichEdit::scrollContentsBy(int Dx, int Dy)
 {
+  if (FSettingBars) return;
   // Only the bar that moved: the other may not have been given its new value yet.
   if (Dy) FLayout.SetTopLine(verticalScrollBar()->value());
   if (Dx) FLeftX = horizontalScrollBar()->value();
@@ -502,8 +484,16 @@ void TRichEdit::scrollContentsBy(int Dx, int Dy)
 
 void TRichEdit::resizeEvent(QResizeEvent* E)
 {
+  const bool keep = CaretInView();
   QAbstractScrollArea::resizeEvent(E);
   UpdateViewMetrics();
+  if (keep) EnsureCaretVisible();
+}
+
+void TRichEdit::showEvent(QShowEvent* E)
+{
+  QAbstractScrollArea::showEvent(E);
+  UpdateScrollBars();
 }
 
 QRect TRichEdit::CaretRect() const
@@ -575,7 +565,9 @@ void TRichEdit::paintEvent(QPaintEvent*)
     if (y >= viewport()->height()) break;
     const int x0 = LeftMargin - FLeftX;
     const int pushFrom = line == caretLine && composing ? FCaret : INT_MAX;
-    for (const TEditLayout::TCell& c : FLayout.Cells(line, FLeftX + viewport()->width())) {
+    // Cells pushed right by the input method's text may come into view from the left.
+    const int minX = FLeftX - LeftMargin - std::max(0, push.x());
+    for (const TEditLayout::TCell& c : FLayout.Cells(line, FLeftX + viewport()->width(), minX)) {
       const bool pushed = c.Pos >= pushFrom;
       const int x = x0 + c.X + (pushed ? push.x() : 0), cy = y + (pushed ? push.y() : 0);
       if (x + c.Width < 0) continue;
@@ -584,7 +576,7 @@ void TRichEdit::paintEvent(QPaintEvent*)
       if (bytes[static_cast<size_t>(c.Pos)] == '\t') continue;
       painter.setPen(selected ? highlighted : text);
       painter.drawText(QPoint(x, cy + fm.ascent()),
-                       Glyph(std::string_view(bytes).substr(static_cast<size_t>(c.Pos), static_cast<size_t>(c.Len))));
+                       SjisGlyph(std::string_view(bytes).substr(static_cast<size_t>(c.Pos), static_cast<size_t>(c.Len))));
     }
     // A selected line break shows as a small block after the line's text.
     const int end = FLayout.LineEnd(line);

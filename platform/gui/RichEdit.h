@@ -33,7 +33,10 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   explicit TRichEdit(QWidget* Parent = nullptr);
   ~TRichEdit() override;
 
-  std::string Text() const { return FLayout.Text(); }
+  const std::string& Text() const { return FLayout.Text(); }
+  // The byte at Pos (0-255), -1 outside the text.
+  int ByteAt(int Pos) const { return FLayout.ByteAt(Pos); }
+  // Text set before the pane is first shown is laid out once, at the width it is shown with.
   void SetText(const std::string& Bytes);
 
   // The selection: SelStart is its start, the caret stands at its end.
@@ -103,12 +106,12 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   void focusOutEvent(QFocusEvent* E) override;
   void paintEvent(QPaintEvent* E) override;
   void resizeEvent(QResizeEvent* E) override;
+  void showEvent(QShowEvent* E) override;
   void scrollContentsBy(int Dx, int Dy) override;
   void inputMethodEvent(QInputMethodEvent* E) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
  private:
-  class TFontMeasurer;
   enum TStep { stTyping, stOther, stUndo };
   struct TUndoStep {
     bool Valid = false;
@@ -158,6 +161,11 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   void UpdateViewMetrics();
   void UpdateScrollBars();
   void EnsureCaretVisible();
+  // Whether the caret stands inside the view; false while the text waits for its layout. A change
+  // that lays the text out again keeps the first visible byte, and then with KeepCaret scrolls as
+  // little as needed to show the caret again (AfterRelayout).
+  bool CaretInView() const;
+  void AfterRelayout(bool KeepCaret);
 
   std::unique_ptr<TFontMeasurer> FMeasurer;
   TEditLayout FLayout;
@@ -167,6 +175,7 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   bool FAtWrapEnd = false;  // the caret shows at the end of a wrapped line, not at the next start
   int FCaretX = -1;  // the x that up and down keep, -1 when taken from the caret
   int FLeftX = 0;    // horizontal scroll in pixels
+  bool FSettingBars = false;  // the bars take the view's values: their signals move nothing
   bool FModified = false;
   bool FOverwrite = false;
   bool FReadOnly = false;

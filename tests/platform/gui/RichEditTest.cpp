@@ -476,3 +476,82 @@ TEST_F(TPane, PaintsTheSelectionAlsoWithoutTheFocus)
   const int y2 = Edit.fontMetrics().lineSpacing() + 2;
   for (int x = 0; x < 60; ++x) EXPECT_NE(image.pixelColor(x, y2), highlight);
 }
+
+namespace {
+
+// 1 MiB of paragraphs from a few bytes to a few KB, of Japanese and ASCII words.
+std::string LongMixedText()
+{
+  std::mt19937 rng(17);
+  std::string s;
+  while (s.size() < (1u << 20)) {
+    const unsigned length = rng() % 7 == 0 ? 500 + rng() % 3000 : rng() % 120;
+    for (unsigned i = 0; i < length; ++i) s += rng() % 3 ? A : rng() % 2 ? "word " : "x";
+    s += "\r\n";
+  }
+  return s;
+}
+
+// The caret's rectangle lies inside the viewport.
+bool CaretShown(TRichEdit& Edit)
+{
+  const QRect caret = static_cast<QWidget&>(Edit).inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  return Edit.viewport()->geometry().contains(caret.center());
+}
+
+}  // namespace
+
+// The main window resizes the pane and switches word wrap: the view stays where the user left it.
+TEST_F(TPane, LayingOutAgainKeepsTheFirstVisibleByteAndTheCaretInView)
+{
+  Edit.SetText(LongMixedText());
+  for (int i = 0; i < 40; ++i) Key(Qt::Key_PageDown);
+  const int top = Edit.LineIndex(Edit.FirstVisibleLine());
+  const int lines = Edit.LineCount();
+  ASSERT_GT(Edit.FirstVisibleLine(), 300);
+  ASSERT_TRUE(CaretShown(Edit));
+  auto resize = [&](int W, int H) {
+    Edit.resize(W, H);
+    QCoreApplication::processEvents();
+  };
+  auto keeps = [&](const char* What) {
+    EXPECT_EQ(Edit.FirstVisibleLine(), Edit.LineFromChar(top)) << What;
+    EXPECT_TRUE(CaretShown(Edit)) << What;
+  };
+  resize(230, 300);
+  EXPECT_GT(Edit.LineCount(), lines);
+  keeps("narrower");
+  resize(400, 300);
+  keeps("wider");
+  EXPECT_EQ(Edit.LineIndex(Edit.FirstVisibleLine()), top);
+  TFont f = Edit.Font();
+  const int size = f.Size();
+  f.SetSize(22);
+  Edit.SetFont(f);
+  keeps("larger font");
+  Edit.SetWordWrap(false);
+  keeps("without wrap");
+  Edit.SetTabStops(3);
+  keeps("tab stops");
+  Edit.SetWordWrap(true);
+  keeps("with wrap");
+  f.SetSize(size);
+  Edit.SetFont(f);
+  Edit.SetTabStops(0);
+  keeps("first font");
+  EXPECT_EQ(Edit.LineIndex(Edit.FirstVisibleLine()), top);
+  EXPECT_EQ(Edit.LineCount(), lines);
+
+  // A caret on the last line of the view that a narrower pane pushes below it is scrolled to.
+  for (int i = 1; i < Edit.VisibleLineCount(); ++i) Key(Qt::Key_Down);
+  ASSERT_EQ(Edit.FirstVisibleLine(), Edit.LineFromChar(top));
+  resize(150, 300);
+  EXPECT_TRUE(CaretShown(Edit));
+  // Without wrap the caret far to the right stays in view as the pane narrows.
+  Edit.SetWordWrap(false);
+  Key(Qt::Key_End);
+  ASSERT_TRUE(CaretShown(Edit));
+  resize(120, 300);
+  EXPECT_TRUE(CaretShown(Edit));
+  EXPECT_EQ(Edit.Text(), LongMixedText());
+}
