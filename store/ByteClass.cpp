@@ -54,12 +54,12 @@ int DataByteType(const uint8_t* Data, int32_t Size, int32_t Index)
 {
   if (!Data || Size <= 0 || Index < 0 || Index >= Size || Data[Index] == 0) return btSingle;
   if (Index == 0)
-    return Size >= 2 && IsLeadByte(Data[0]) && TrailChars.Contains(Data[1]) ? btLead : btSingle;
+    return Size >= 2 && IsCharPair(Data[0], Data[1]) ? btLead : btSingle;
   int32_t k = Index - 1;
-  while (k >= 0 && IsLeadByte(Data[k]) && TrailChars.Contains(Data[k + 1])) --k;
+  while (k >= 0 && IsCharPair(Data[k], Data[k + 1])) --k;
   const int32_t n = Index - 1 - k;
   if (n % 2 == 1) return btTrail;
-  return Index < Size - 1 && IsLeadByte(Data[Index]) && TrailChars.Contains(Data[Index + 1])
+  return Index < Size - 1 && IsCharPair(Data[Index], Data[Index + 1])
              ? btLead
              : btSingle;
 }

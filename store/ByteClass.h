@@ -9,15 +9,7 @@
 // Every control byte except TAB, LF and CR, and the three top byte values.
 inline constexpr TByteSet BinaryChars{{0x00, 0x08}, {0x0B, 0x0C}, {0x0E, 0x1F}, {0xFD, 0xFF}};
 inline constexpr TByteSet UndefinedChars{{0x7F, 0x7F}, {0x80, 0x80}, {0xA0, 0xA0}};
-// The bytes accepted as the second byte of a double-byte character.
-inline constexpr TByteSet TrailChars{{0x20, 0xFC}};
-// TrailChars as a range test, for the scanner's inner loop.
-constexpr bool IsTrailChar(uint8_t B) { return static_cast<uint8_t>(B - 0x20) <= 0xFC - 0x20; }
-static_assert([] {
-  for (int b = 0; b < 256; ++b)
-    if (IsTrailChar(static_cast<uint8_t>(b)) != TrailChars.Contains(static_cast<uint8_t>(b))) return false;
-  return true;
-}());
+// TrailChars and the pair rule (IsCharPair) come with the lead bytes from the code page.
 
 // Byte types.
 enum : int { btSingle = 0, btLead = 1, btTrail = 2 };

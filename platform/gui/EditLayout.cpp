@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/CodePage.h"
-#include "store/ByteClass.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ int CharLength(std::string_view Bytes, int Pos)
   if (Pos + 1 < n) {
     const uint8_t next = static_cast<uint8_t>(Bytes[static_cast<size_t>(Pos) + 1]);
     if (b == '\r' && next == '\n') return 2;
-    if (IsLeadByte(b) && TrailChars.Contains(next)) return 2;
+    if (IsCharPair(b, next)) return 2;
   }
   return 1;
 }
