@@ -1,5 +1,5 @@
-// The four renderings and the two parsers over 1 MiB of random bytes and of Shift-JIS text; all
-// must be linear. bench/xxd_ratio.sh sets the dump figures beside xxd's.
+// The four renderings and the two parsers over 1 MiB of random bytes, of Shift-JIS text and of
+// mostly-ASCII text; all must be linear. bench/xxd_ratio.sh sets the dump figures beside xxd's.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,7 +11,8 @@ namespace {
 
 std::string Input(const std::string& Kind)
 {
-  return Kind == "Random" ? RandomBytes(OneMiB) : ShiftJisText(OneMiB);
+  if (Kind == "Random") return RandomBytes(OneMiB);
+  return Kind == "Ascii" ? AsciiText(OneMiB) : ShiftJisText(OneMiB);
 }
 
 TInfoBlock Block(const std::string& S) { return {Bytes(S), static_cast<int32_t>(S.size()), ""}; }
@@ -57,7 +58,8 @@ void BM_Binary(benchmark::State& State, const char* Kind) { Rendering(State, Kin
 
 #define RENDER_BENCH(F)                 \
   BENCHMARK_CAPTURE(F, Random, "Random")->Unit(benchmark::kMillisecond); \
-  BENCHMARK_CAPTURE(F, ShiftJis, "ShiftJis")->Unit(benchmark::kMillisecond)
+  BENCHMARK_CAPTURE(F, ShiftJis, "ShiftJis")->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(F, Ascii, "Ascii")->Unit(benchmark::kMillisecond)
 
 RENDER_BENCH(BM_TextRender);
 RENDER_BENCH(BM_TextParse);
