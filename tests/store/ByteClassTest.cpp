@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "MixedBytes.h"
 #include "TestBytes.h"
 #include "store/DataList.h"
 
@@ -140,4 +141,36 @@ TEST(ByteClass, SpecialBytes)
   const std::string b = Hex("41 FD");
   EXPECT_TRUE(HasSpecialByte(U(b), N(b), false));
   EXPECT_FALSE(HasSpecialByte(nullptr, 0, true));
+}
+
+// The scanner and HasBinaryByte agree with the per-position routines on long buffers, where runs of
+// plain text are passed over many bytes at a time, with and without double-byte support.
+TEST(ByteClass, ScannerAgreesWithPerPositionRoutinesOnLongMixedBuffers)
+{
+  std::mt19937 rng(3);
+  for (bool dbcs : {true, false}) {
+    SetDoubleByteSupport(dbcs);
+    for (int n = 0; n < 1500; ++n) {
+      std::string s = MixedBytes(rng, rng() % 200);
+      if (n % 4 == 0)  // text that is only plain, to the end or up to one byte
+        for (char& c : s)
+          if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) > 0x7E) c = 'x';
+      if (n % 8 == 0 && !s.empty()) s[rng() % s.size()] = static_cast<char>(rng() & 0xFF);
+      const std::vector<TByteClass> scanned = Scan(s);
+      bool anyBinary = false;
+      for (int32_t i = 0; i < N(s); ++i) {
+        const bool binary = IsBinaryByte(U(s), N(s), i);
+        anyBinary = anyBinary || binary;
+        ASSERT_EQ(ByteType(scanned[i]), DataByteType(U(s), N(s), i)) << n << " " << i;
+        ASSERT_EQ(CodePageType(scanned[i]), CodePageByteType(U(s), i)) << n << " " << i;
+        ASSERT_EQ(IsBinary(scanned[i]), binary) << n << " " << i;
+      }
+      ASSERT_EQ(HasBinaryByte(U(s), N(s)), anyBinary) << n;
+      bool anyControl = false;
+      for (char c : s) anyControl = anyControl || static_cast<uint8_t>(c) < 0x20;
+      ASSERT_EQ(HasSpecialByte(U(s), N(s), true), anyBinary || anyControl) << n;
+      ASSERT_EQ(HasSpecialByte(U(s), N(s), false), anyBinary) << n;
+    }
+  }
+  SetDoubleByteSupport(true);
 }
