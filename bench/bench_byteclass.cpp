@@ -12,9 +12,14 @@ namespace {
 void Classify(benchmark::State& State, const std::string& S)
 {
   for (auto _ : State) {
-    TByteScanner scan(Bytes(S), static_cast<int32_t>(S.size()));
+    // As the renderings do: text many bytes at a time, every other position on its own.
     unsigned binary = 0;
-    while (!scan.AtEnd()) binary += IsBinary(scan.Next());
+    ScanText<true, false>(
+        Bytes(S), static_cast<int32_t>(S.size()), [](int32_t, int32_t) {},
+        [&binary](int32_t, TByteClass C) {
+          binary += IsBinary(C);
+          return true;
+        });
     benchmark::DoNotOptimize(binary);
   }
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * S.size()));

@@ -56,6 +56,19 @@ void BM_DumpParse(benchmark::State& State, const char* Kind) { Parsing(State, Ki
 void BM_Crystal(benchmark::State& State, const char* Kind) { Rendering(State, Kind, Crystal); }
 void BM_Binary(benchmark::State& State, const char* Kind) { Rendering(State, Kind, Binary); }
 
+// The dump written a piece at a time into one buffer, as the dump tool writes it out.
+void BM_DumpWrite(benchmark::State& State, const char* Kind)
+{
+  const std::string bytes = Input(Kind);
+  constexpr size_t lines = 1024;
+  std::string buffer(lines * DumpLineLength, ' ');
+  for (auto _ : State) {
+    TDumpWriter writer(Bytes(bytes), static_cast<int32_t>(bytes.size()), 0);
+    while (writer.Write(buffer.data(), lines) > 0) benchmark::DoNotOptimize(buffer.data());
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * bytes.size()));
+}
+
 #define RENDER_BENCH(F)                 \
   BENCHMARK_CAPTURE(F, Random, "Random")->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(F, ShiftJis, "ShiftJis")->Unit(benchmark::kMillisecond); \
@@ -64,6 +77,7 @@ void BM_Binary(benchmark::State& State, const char* Kind) { Rendering(State, Kin
 RENDER_BENCH(BM_TextRender);
 RENDER_BENCH(BM_TextParse);
 RENDER_BENCH(BM_DumpRender);
+RENDER_BENCH(BM_DumpWrite);
 RENDER_BENCH(BM_DumpParse);
 RENDER_BENCH(BM_Crystal);
 RENDER_BENCH(BM_Binary);

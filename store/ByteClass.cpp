@@ -117,19 +117,22 @@ bool IsBinaryByte(const uint8_t* Data, int32_t Size, int32_t Index)
   }
 }
 
-bool HasBinaryByte(const uint8_t* Data, int32_t Size)
+namespace {
+
+// Whether a position is binary or, with Controls, below 20 (hex).
+template <bool Controls>
+bool HasSpecial(const uint8_t* Data, int32_t Size)
 {
-  TByteScanner scan(Data, Size);
-  while (!scan.AtEnd())
-    if (IsBinary(scan.Next())) return true;
-  return false;
+  return !ScanText<!Controls, false>(
+      Data, Size, [](int32_t, int32_t) {},
+      [Data](int32_t I, TByteClass C) { return !(IsBinary(C) || (Controls && Data[I] < 0x20)); });
 }
+
+}  // namespace
+
+bool HasBinaryByte(const uint8_t* Data, int32_t Size) { return HasSpecial<false>(Data, Size); }
 
 bool HasSpecialByte(const uint8_t* Data, int32_t Size, bool Controls)
 {
-  if (HasBinaryByte(Data, Size)) return true;
-  if (Controls && Data)
-    for (int32_t i = 0; i < Size; ++i)
-      if (Data[i] < 0x20) return true;
-  return false;
+  return Controls ? HasSpecial<true>(Data, Size) : HasSpecial<false>(Data, Size);
 }

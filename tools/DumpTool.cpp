@@ -83,7 +83,11 @@ int main(int argc, char** argv)
     return complete ? 0 : 1;
   }
 
-  const std::string dump = DumpText(Bytes(input), static_cast<int32_t>(input.size()), 0);
-  if (!WriteAll(dump.data(), dump.size())) return Fail("cannot write", "the dump");
+  // The dump goes out a piece at a time through one buffer that stays in the cache.
+  constexpr size_t lines = 1024;
+  std::string buffer(lines * DumpLineLength, ' ');
+  TDumpWriter writer(Bytes(input), static_cast<int32_t>(input.size()), 0);
+  while (const size_t n = writer.Write(buffer.data(), lines))
+    if (!WriteAll(buffer.data(), n * DumpLineLength)) return Fail("cannot write", "the dump");
   return 0;
 }

@@ -28,12 +28,32 @@ const ByteTableRow ByteTable[] = {
     {"41 FD", {0, 0}, {0, 0}, {false, true}},
 };
 
-// Classifies every position with the scanner.
-std::vector<TByteClass> Scan(const std::string& S)
+enum class Skip { None, Text, TextWithBreaks, TextWithoutTilde };
+
+// Classifies every position with the scanner, one by one or passing over text where it can. The
+// classes of passed text follow from its bytes: a lead byte starts a pair, any other byte is plain.
+std::vector<TByteClass> Scan(const std::string& S, Skip How = Skip::None)
 {
   std::vector<TByteClass> out;
   TByteScanner scan(U(S), N(S));
-  while (!scan.AtEnd()) out.push_back(scan.Next());
+  while (!scan.AtEnd()) {
+    const int32_t from = scan.Index();
+    switch (How) {
+      case Skip::None: break;
+      case Skip::Text: scan.SkipText<false>(); break;
+      case Skip::TextWithBreaks: scan.SkipText<true>(); break;
+      case Skip::TextWithoutTilde: scan.SkipText<true, true>(1 + static_cast<int32_t>(out.size() % 20)); break;
+    }
+    for (int32_t i = from; i < scan.Index(); ++i)
+      if (IsLeadByte(U(S)[i])) {
+        out.push_back(btLead | btLead << bcCodePageShift);
+        out.push_back(btTrail | btTrail << bcCodePageShift);
+        ++i;
+      } else {
+        out.push_back(0);
+      }
+    if (!scan.AtEnd()) out.push_back(scan.Next());
+  }
   return out;
 }
 
@@ -144,7 +164,7 @@ TEST(ByteClass, SpecialBytes)
 }
 
 // The scanner and HasBinaryByte agree with the per-position routines on long buffers, where runs of
-// plain text are passed over many bytes at a time, with and without double-byte support.
+// text are passed over many bytes at a time, with and without double-byte support.
 TEST(ByteClass, ScannerAgreesWithPerPositionRoutinesOnLongMixedBuffers)
 {
   std::mt19937 rng(3);
@@ -156,7 +176,8 @@ TEST(ByteClass, ScannerAgreesWithPerPositionRoutinesOnLongMixedBuffers)
         for (char& c : s)
           if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) > 0x7E) c = 'x';
       if (n % 8 == 0 && !s.empty()) s[rng() % s.size()] = static_cast<char>(rng() & 0xFF);
-      const std::vector<TByteClass> scanned = Scan(s);
+      const std::vector<TByteClass> scanned = Scan(s, static_cast<Skip>(n / 2 % 4));
+      ASSERT_EQ(scanned.size(), s.size());
       bool anyBinary = false;
       for (int32_t i = 0; i < N(s); ++i) {
         const bool binary = IsBinaryByte(U(s), N(s), i);

@@ -143,3 +143,30 @@ TEST(RenderAgreement, EveryRenderingMatchesItsSimpleFormOnMixedBlocks)
   }
   SetDoubleByteSupport(true);
 }
+
+// A dump written a few lines at a time into a buffer that held other characters is the dump.
+TEST(RenderAgreement, DumpWrittenInPiecesIsTheWholeDump)
+{
+  std::mt19937 rng(23);
+  for (int n = 0; n < 300; ++n) {
+    const std::string s = Block(rng, n);
+    const uint32_t address = rng() % 40;
+    const std::string whole = DumpText(U(s), N(s), address);
+    TDumpWriter writer(U(s), N(s), address);
+    ASSERT_EQ(writer.LineCount() * DumpLineLength, whole.size());
+    const size_t most = 1 + n % 4;
+    std::string pieces, buffer;
+    for (;;) {
+      buffer.assign(most * DumpLineLength, '#');
+      const size_t lines = writer.Write(buffer.data(), most);
+      if (lines == 0) break;
+      ASSERT_LE(lines, most);
+      pieces.append(buffer, 0, lines * DumpLineLength);
+    }
+    ASSERT_EQ(pieces, whole) << n;
+  }
+  TDumpWriter none(nullptr, 5, 0);
+  char c = '#';
+  EXPECT_EQ(none.LineCount(), 0u);
+  EXPECT_EQ(none.Write(&c, 1), 0u);
+}
