@@ -1,5 +1,5 @@
-// Split loading a stream into 1 KiB blocks must be linear in its size, and sorting the blocks
-// n log n in their number.
+// Split loading a stream into 1 KiB blocks must be linear in its size; sorting the blocks, and
+// loading a list image into a list that refuses equal blocks, n log n in their number.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -46,6 +46,36 @@ void BM_Sort(benchmark::State& State)
 BENCHMARK(BM_Sort)
     ->RangeMultiplier(4)
     ->Range(256, 16384)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+// The image of n different blocks of 64 bytes loaded into a list with AllowOverlapping off, which
+// looks for equal blocks among those that came in.
+void BM_LoadWithoutOverlapping(benchmark::State& State)
+{
+  const auto n = static_cast<size_t>(State.range(0));
+  const std::string text = ShiftJisText(n * 64);
+  TDataList source;
+  for (size_t i = 0; i < n; ++i)
+    source.Add({reinterpret_cast<const uint8_t*>(text.data()) + 64 * i, 64});
+  TMemoryStream image;
+  source.SaveToStream(image);
+  TDataList list;
+  list.SetAllowOverlapping(false);
+  for (auto _ : State) {
+    image.SetPosition(0);
+    list.LoadFromStream(image);
+    if (list.AllowOverlapping() || list.Count() != static_cast<int32_t>(n)) {
+      State.SkipWithError("the blocks did not all come in different");
+      break;
+    }
+  }
+  State.SetComplexityN(State.range(0));
+}
+BENCHMARK(BM_LoadWithoutOverlapping)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 

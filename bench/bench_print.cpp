@@ -1,23 +1,27 @@
 // Laying text out into pages: 1 MiB of Shift-JIS text, and single lines without breaks, measured with
-// fixed-width cells and with the real fonts. Both must grow linearly with the text.
+// fixed-width cells and with the real fonts. Both must grow linearly with the text. The preview box
+// lays the 1 MiB text out with its papers shown, and the time until its first paper is painted.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 
 #include "platform/gui/Codec.h"
+#include "print/PrevBox.h"
 #include "print/PrintTxt.h"
 #include "tests/print/FixedCanvas.h"
+#include "tests/print/RecordingSink.h"
 
 namespace {
 
 void EnsureApplication()
 {
-  static QGuiApplication* app = [] {
+  static QApplication* app = [] {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "bench_print";
     static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
+    return new QApplication(argc, argv);
   }();
   (void)app;
 }
@@ -100,8 +104,80 @@ void BM_RenderPaper_RealFont(benchmark::State& State)
   for (auto _ : State) benchmark::DoNotOptimize(RenderPaper(run, pages, 1));
 }
 
+// A box set up as the preview sets it up, on the A4 printer at 600 dpi, shown on the offscreen screen
+// so that its papers are painted while the text is laid out.
+struct TShownBox {
+  TRecordingSink Printer{FixedDevice(600, 600, 4961, 7016, 100, 100, 100, 100)};
+  TPreviewBox Box{nullptr, &Printer};
+
+  TShownBox()
+  {
+    Box.SetColumn(3);
+    Box.SetRow(2);
+    Box.SetPrintOption(7);
+    Box.SetDefaultExt(false);
+    Box.SetTabSize(4);
+    Box.SetLineNumber(5);
+    Box.SetPartition(2);
+    Box.SetFileName("/home/user/bench.txt");
+    Box.resize(Box.ImageWidth() * 3 + 5, Box.ImageHeight() * 2 + 5);
+    Box.show();
+    QCoreApplication::processEvents();
+  }
+};
+
+// Notes when the first paper image is first painted.
+class TFirstPaint : public QObject {
+ public:
+  QElapsedTimer Clock;
+  int64_t FirstNs = -1;
+  bool eventFilter(QObject* Watched, QEvent* E) override
+  {
+    if (E->type() == QEvent::ChildAdded) static_cast<QChildEvent*>(E)->child()->installEventFilter(this);
+    if (E->type() == QEvent::Paint && FirstNs < 0 && Watched != Parent) FirstNs = Clock.nsecsElapsed();
+    return QObject::eventFilter(Watched, E);
+  }
+  QObject* Parent = nullptr;
+};
+
+void BM_PreviewPaginate1MiB_RealFont(benchmark::State& State)
+{
+  EnsureApplication();
+  const std::string text = Document(1 << 20);
+  TShownBox shown;
+  for (auto _ : State) shown.Box.SetText(text);
+  State.counters["pages"] = shown.Box.PageCount();
+  State.counters["shown"] = shown.Box.ImageCount();
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * text.size()));
+}
+
+// The time from setting the text to the first paint of the first paper; the layout of the rest goes
+// on afterwards and is not counted.
+void BM_PreviewFirstPaper1MiB_RealFont(benchmark::State& State)
+{
+  EnsureApplication();
+  const std::string text = Document(1 << 20);
+  TShownBox shown;
+  TFirstPaint first;
+  first.Parent = shown.Box.widget();
+  shown.Box.widget()->installEventFilter(&first);
+  for (auto _ : State) {
+    shown.Box.SetText(std::string());
+    first.FirstNs = -1;
+    first.Clock.start();
+    shown.Box.SetText(text);
+    if (first.FirstNs < 0) {
+      State.SkipWithError("no paper was painted while the text was laid out");
+      break;
+    }
+    State.SetIterationTime(static_cast<double>(first.FirstNs) / 1e9);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_PreviewPaginate1MiB_RealFont)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewFirstPaper1MiB_RealFont)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginateDocument1MiB_FixedWidth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginateDocument1MiB_RealFont)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginateLongLine_FixedWidth)->Arg(16 << 10)->Arg(64 << 10)->Arg(256 << 10)->Unit(benchmark::kMillisecond);

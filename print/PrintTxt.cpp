@@ -2,13 +2,13 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 
 #include "platform/gui/Codec.h"
+#include "platform/gui/DateTimeText.h"
+#include "platform/gui/QtFonts.h"
 #include "store/ByteClass.h"
 
 namespace {
@@ -412,21 +412,105 @@ std::optional<TSheet> RenderPaper(const TPrintRun& Run, const TPageList& Pages, 
   return canvas.TakeSheet();
 }
 
+void PrintPapers(TPrintSink& Printer, const std::string& FileName, int32_t Papers, int32_t Copies,
+                 const std::function<std::optional<TSheet>(int32_t)>& Render)
+{
+  if (Papers < 1 || Copies < 1) return;
+  Printer.BeginDoc(FileNamePart(FileName));
+  try {
+    for (int32_t copy = 1; copy <= Copies; ++copy) {
+      for (int32_t k = 1; k <= Papers; ++k) {
+        if (const std::optional<TSheet> sheet = Render(k)) Printer.Draw(*sheet);
+        if (k < Papers) Printer.NewPage();
+      }
+      if (copy < Copies) Printer.NewPage();
+    }
+  } catch (...) {
+    try {
+      Printer.Abort();
+    } catch (...) {
+    }
+    throw;
+  }
+  Printer.EndDoc();
+}
+
+namespace {
+
+// A margin inside its unprintable edge of Edge dots moves out to the edge (rounded down); one beyond
+// 3 inches becomes 3 inches.
+int32_t AdjustedMargin(int32_t Margin, int32_t Edge, int32_t Dpi)
+{
+  if (MarginDots(Dpi, Margin) < Edge) return static_cast<int32_t>(static_cast<int64_t>(Edge) * 100 / Dpi);
+  return std::min(Margin, 300);
+}
+
+int32_t PrintPages(TPrintSink& Printer, const std::string& Text, const std::string& FileName, const TFont& Font,
+                   int32_t TabSize, int32_t LineNumber, int32_t LeftMargin, int32_t RightMargin,
+                   int32_t TopMargin, int32_t BottomMargin, int32_t Partition, int32_t PartitionGap,
+                   int32_t PrintOption, const TFont& OptionFont, int32_t FromPage, int32_t ToPage,
+                   int32_t Copies)
+{
+  if (Copies < 1 || Copies > 1000 || !LayoutArgumentsValid(TabSize, LineNumber) || Partition < 1 ||
+      Partition > 256 || PartitionGap < 0 || PartitionGap > 1024 || FromPage < 1)
+    return 0;
+  TPrintRun run;
+  run.TimeStamp = CurrentTimeStamp();
+  ComputePrinterMetrics(Printer.Device(), run.Metrics);
+  const TPrinterMetrics& m = run.Metrics;
+  run.Text = Text;
+  run.FileName = FileName;
+  run.Font = ToQFont(Font);
+  run.OptionFont = ToQFont(OptionFont);
+  run.TabSize = TabSize;
+  run.LineNumber = LineNumber;
+  run.LeftMargin = AdjustedMargin(LeftMargin, m.UnprintableLeft, m.PrinterDpiX);
+  run.RightMargin = AdjustedMargin(RightMargin, m.UnprintableRight, m.PrinterDpiX);
+  run.TopMargin = AdjustedMargin(TopMargin, m.UnprintableTop, m.PrinterDpiY);
+  run.BottomMargin = AdjustedMargin(BottomMargin, m.UnprintableBottom, m.PrinterDpiY);
+  run.Partition = Partition;
+  run.PartitionGap = PartitionGap;
+  run.PrintOption = PrintOption;
+
+  TSheetCanvas canvas = PaperCanvas(m, run.Font);
+  const TPageList pages = PaginateText(canvas, run, ToPage < 0 ? -1 : ToPage);
+  const int32_t last = ToPage < 0 ? pages.PageCount : std::min(ToPage, pages.PageCount);
+  const int32_t first = FromPage - (FromPage - 1) % Partition;
+  const int32_t span = last - first + 1;
+  const int32_t papers = last < FromPage ? 0 : span / Partition + (span % Partition != 0 ? 1 : 0);
+  PrintPapers(Printer, FileName, papers, Copies, [&](int32_t K) {
+    return RenderPaper(run, pages, K == 1 ? FromPage : first + (K - 1) * Partition);
+  });
+  return pages.PageCount > 0 ? pages.PageCount - FromPage + 1 : 0;
+}
+
+}  // namespace
+
+int32_t PrintText(TPrintSink& Printer, const std::string& Text, const std::string& FileName, const TFont& Font,
+                  int32_t TabSize, int32_t LineNumber, int32_t LeftMargin, int32_t RightMargin,
+                  int32_t TopMargin, int32_t BottomMargin, int32_t Partition, int32_t PartitionGap,
+                  int32_t PrintOption, const TFont& OptionFont, int32_t Copies)
+{
+  return PrintPages(Printer, Text, FileName, Font, TabSize, LineNumber, LeftMargin, RightMargin, TopMargin,
+                    BottomMargin, Partition, PartitionGap, PrintOption, OptionFont, 1, -1, Copies);
+}
+
+int32_t PrintTextRange(TPrintSink& Printer, const std::string& Text, const std::string& FileName,
+                       const TFont& Font, int32_t TabSize, int32_t LineNumber, int32_t LeftMargin,
+                       int32_t RightMargin, int32_t TopMargin, int32_t BottomMargin, int32_t Partition,
+                       int32_t PartitionGap, int32_t PrintOption, const TFont& OptionFont, int32_t FromPage,
+                       int32_t ToPage, int32_t Copies)
+{
+  // A range that ends before page 1 lays out no page.
+  return PrintPages(Printer, Text, FileName, Font, TabSize, LineNumber, LeftMargin, RightMargin, TopMargin,
+                    BottomMargin, Partition, PartitionGap, PrintOption, OptionFont, FromPage,
+                    std::max(ToPage, 0), Copies);
+}
+
 std::string FileNamePart(const std::string& Path)
 {
   const size_t slash = Path.rfind('/');
   return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
-std::string TimeStampText(const QDateTime& When)
-{
-  const QLocale locale = QLocale::system();
-  // The locale's long time format without its time zone.
-  QString time = locale.timeFormat(QLocale::LongFormat);
-  time.remove(QRegularExpression(QStringLiteral("\\s*t+")));
-  const QString text = locale.toString(When.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                       locale.toString(When.time(), time.trimmed());
-  return QStringToSjis(text);
-}
-
-std::string CurrentTimeStamp() { return TimeStampText(QDateTime::currentDateTime()); }
+std::string CurrentTimeStamp() { return DateTimeText(QDateTime::currentDateTime()); }

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Graphics.h"
 #include "platform/gui/Printer.h"
 
-class QDateTime;
 
 // The current printer's sheet.
 struct TPrinterMetrics {
@@ -168,8 +168,33 @@ bool DrawPaper(TPrintCanvas& Canvas, const TPrintRun& Run, const TPageList& Page
 // The same paper recorded with the real fonts; none when P lies outside 1..PageCount.
 std::optional<TSheet> RenderPaper(const TPrintRun& Run, const TPageList& Pages, int32_t P);
 
+// One print job on Printer, titled with the file-name part of FileName, of Papers papers in Copies
+// collated copies: Render(k) gives paper k (from 1), none leaving its page blank. Every paper of every
+// copy is rendered afresh. Starts no job when there is no paper. An error while papers are rendered
+// or printed aborts the job and is passed on.
+void PrintPapers(TPrintSink& Printer, const std::string& FileName, int32_t Papers, int32_t Copies,
+                 const std::function<std::optional<TSheet>(int32_t)>& Render);
+
+// Direct printing of Text on Printer in pages of Partition columns, with the header and footer items
+// of PrintOption; the margins (1/100 inch) are moved out of the unprintable edges and kept within 3
+// inches. Gives the number of pages laid out, or 0 without printing when a parameter is out of range
+// (Copies 1..1000, TabSize 0..32, LineNumber -8..8, Partition 1..256, PartitionGap 0..1024). The
+// time stamp is taken once for the job. A text with no page starts no job. Raises ELayoutError,
+// before any job, for a geometry in which no row fits.
+int32_t PrintText(TPrintSink& Printer, const std::string& Text, const std::string& FileName, const TFont& Font,
+                  int32_t TabSize, int32_t LineNumber, int32_t LeftMargin, int32_t RightMargin,
+                  int32_t TopMargin, int32_t BottomMargin, int32_t Partition, int32_t PartitionGap,
+                  int32_t PrintOption, const TFont& OptionFont, int32_t Copies);
+// The same for pages FromPage (at least 1) to ToPage: the text after page ToPage is not laid out. Gives
+// the pages laid out less FromPage - 1 (0 or less when FromPage lies beyond the last page, when no job
+// is started), or 0 when no page was laid out or a parameter is out of range.
+int32_t PrintTextRange(TPrintSink& Printer, const std::string& Text, const std::string& FileName,
+                       const TFont& Font, int32_t TabSize, int32_t LineNumber, int32_t LeftMargin,
+                       int32_t RightMargin, int32_t TopMargin, int32_t BottomMargin, int32_t Partition,
+                       int32_t PartitionGap, int32_t PrintOption, const TFont& OptionFont, int32_t FromPage,
+                       int32_t ToPage, int32_t Copies);
+
 // The part of Path after its last "/": the name printed in the header.
 std::string FileNamePart(const std::string& Path);
-// A date and time as the locale's short date, a blank and its time with seconds, in Shift-JIS.
-std::string TimeStampText(const QDateTime& When);
+// The time stamp of a run: the current date and time as DateTimeText gives it.
 std::string CurrentTimeStamp();

@@ -67,7 +67,8 @@ class TDumpWriter {
 };
 // Reads the hexadecimal pairs of a dump back; addresses and the character column are ignored. It
 // stops at the first piece it cannot read and keeps the bytes before it; the result is true when
-// every line was read whole.
+// every line was read whole as a dump line: an address of one word, pairs up to two spaces, and
+// the character column after them.
 bool ParseDump(const std::string& S, TDataBlock& Block);
 
 // Crystal mode: the text of the block, with each run of binary bytes between text as one space.
@@ -218,11 +219,21 @@ class TBlockList : public Base {
     return as - bs;
   }
 
+  // True when two blocks are equal. The block numbers are sorted by size and bytes, so that equal
+  // blocks end up side by side.
   bool HasOverlapping() const
   {
-    for (int32_t i = 0; i < Count(); ++i)
-      for (int32_t j = Count() - 1; j > i; --j)
-        if (EqualBlocks(i, j)) return true;
+    if (Count() < 2) return false;
+    std::vector<int32_t> order = BlockNumbers();
+    std::sort(order.begin(), order.end(), [this](int32_t I, int32_t J) {
+      const int32_t size = BlockSize(I);
+      if (size != BlockSize(J)) return size < BlockSize(J);
+      const uint8_t* data = FBuffer.data();
+      return std::memcmp(data + FOffsets[static_cast<size_t>(I)], data + FOffsets[static_cast<size_t>(J)],
+                         static_cast<size_t>(size)) < 0;
+    });
+    for (size_t k = 1; k < order.size(); ++k)
+      if (EqualBlocks(order[k - 1], order[k])) return true;
     return false;
   }
 
@@ -383,7 +394,7 @@ class TBlockList : public Base {
 
   virtual bool LoadFromFile(const std::string& FileName)
   {
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    TRegularFileStream file(FileName);
     return LoadFromStream(file);
   }
 
@@ -445,7 +456,7 @@ class TBlockList : public Base {
 
   virtual void SplitLoadFromFile(const std::string& FileName, int32_t BlockCount, int32_t BlockSize)
   {
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    TRegularFileStream file(FileName);
     SplitLoadFromStream(file, BlockCount, BlockSize);
   }
 
@@ -576,6 +587,8 @@ class TBlockList : public Base {
     if (NewIndex == CurIndex) return;
     const Item item = RawItem(CurIndex);
     if (NewIndex > CurIndex) {
+      // The insertion index is tested before it is formed, since NewIndex + 1 may not fit in 32 bits.
+      if (NewIndex >= Count()) RaiseRangeError(static_cast<int64_t>(NewIndex) + 1, 0, Count());
       InsertItem(NewIndex + 1, item);
       Delete(CurIndex);
     } else {
@@ -600,8 +613,7 @@ class TBlockList : public Base {
   {
     WithNotifyOff([&] {
       if (Count() < 2) return;
-      std::vector<int32_t> order(static_cast<size_t>(Count()));
-      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+      std::vector<int32_t> order = BlockNumbers();
       QuickSort(order, 0, Count() - 1, Ascending);
       // Both new orders are built before either is taken over, so that running out of memory
       // leaves blocks and tags together as they were.
@@ -622,6 +634,8 @@ class TBlockList : public Base {
     if (Index < 0 || Index > Count()) RaiseRangeError(Index, 0, Count());
     if (I.Size < 0) throw ERangeError(Format("Illegal data size %d", I.Size));
     if (CheckDuplicate && IndexOf(I) != -1) return;
+    CheckRoom(I.Size);
+    self().CheckTagRoom(I);
     // I may point into this buffer (a block handed out by GetItem), which moves as it grows: such
     // bytes are copied aside first.
     std::vector<uint8_t> aside;
@@ -630,9 +644,11 @@ class TBlockList : public Base {
       aside.assign(src, src + I.Size);
       src = aside.data();
     }
+    Change();
+    // The buffers grow only after OnChange, whose handler may still read blocks where they were.
+    // Growing either succeeds or leaves the list as it was, and OnChanged then does not fire.
     ReserveFor(I.Size);
     self().ReserveTag(I);
-    Change();
     InsertBytes(Index, src, I.Size);
     self().InsertTag(Index, I);
     Changed();
@@ -720,7 +736,7 @@ class TBlockList : public Base {
   // A whole file's bytes; a file the list could not hold raises the out-of-memory error.
   static std::vector<uint8_t> ReadWholeFile(const std::string& FileName)
   {
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    TRegularFileStream file(FileName);
     const int64_t size = file.Size();
     if (size > MaxSize) OutOfMemoryError();
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
@@ -921,17 +937,32 @@ class TBlockList : public Base {
     return joined;
   }
 
+  // The block numbers 0 to Count - 1, in order.
+  std::vector<int32_t> BlockNumbers() const
+  {
+    std::vector<int32_t> numbers(static_cast<size_t>(Count()));
+    for (size_t i = 0; i < numbers.size(); ++i) numbers[i] = static_cast<int32_t>(i);
+    return numbers;
+  }
+
   bool EqualBlocks(int32_t I, int32_t J) const
   {
     return BlockSize(I) == BlockSize(J) && CompareBlocks(Block(I), Block(J)) == 0;
   }
 
-  // Makes room for N more bytes and one more offset before anything changes, so that a change
-  // either completes or leaves the list as it was. The list never grows past what 32-bit sizes hold.
-  void ReserveFor(int32_t N)
+  // Raises the out-of-memory error when N more bytes and one more block would pass what 32-bit
+  // sizes hold.
+  void CheckRoom(int32_t N) const
   {
     if (static_cast<int64_t>(Size()) + N > MaxSize || Count() >= std::numeric_limits<int32_t>::max() - 1)
       OutOfMemoryError();
+  }
+
+  // Makes room for N more bytes and one more offset before anything changes, so that a change
+  // either completes or leaves the list as it was.
+  void ReserveFor(int32_t N)
+  {
+    CheckRoom(N);
     Grow(FBuffer, static_cast<size_t>(Size()) + static_cast<size_t>(N) + 2);
     Grow(FOffsets, FOffsets.size() + 1);
   }

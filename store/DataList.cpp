@@ -413,6 +413,7 @@ bool ParseDump(const std::string& S, TDataBlock& Block)
   const char* const end = s + S.size();
   TParseBuffer buffer(S.size() / 4 + 1024);
   bool complete = true;
+  constexpr ptrdiff_t columnStart = 59;  // where a dump line's character column starts
   const char* p = s;
   while (p < end) {
     // The address: everything before the first two spaces. A line without two spaces is skipped
@@ -422,11 +423,18 @@ bool ParseDump(const std::string& S, TDataBlock& Block)
       complete = complete && Blank(p, end);
       break;
     }
+    const char* lineBegin = p;
     if (LineBreak(p, a) != a) {
       const char* lastBreak = a - 1;
       while (!IsLineBreak(*lastBreak)) --lastBreak;
       if (!Blank(p, lastBreak)) complete = false;
+      lineBegin = lastBreak + 1;
     }
+    // A dump's address is one word. A space inside it means that the two spaces behind the address
+    // are gone and the address has taken in the pairs that followed them.
+    const char* word = lineBegin;
+    while (word < a && *word == ' ') ++word;
+    if (std::find(word, a, ' ') != a) complete = false;
 
     // The hexadecimal area: from the first character that is neither a space nor "-" to the next
     // two spaces. Only spaces and "-" after the address: a line without bytes.
@@ -483,6 +491,11 @@ bool ParseDump(const std::string& S, TDataBlock& Block)
     const char* column = e + 2;
     while (column < brk && *column == ' ') ++column;
     if (brk - column > 17) complete = false;
+    // A line as wide as the place where a dump line's character column starts keeps its last 17
+    // places for that column, also when pairs were added to the line or taken from it. Pairs that
+    // reach into them were read from the column: one of the two spaces before it was typed over or
+    // deleted.
+    if (brk - lineBegin >= columnStart && brk - (e + 2) < 17) complete = false;
     if (!c) {
       complete = complete && Blank(brk, end);
       break;

@@ -40,6 +40,7 @@ class TDataList : public TBlockList<TDataList, TPersistent, TDataBlock> {
   static constexpr char StreamName[10] = "TDataList";
   static constexpr int64_t TagPartMinimum = 0;
   struct TTagPart {};
+  void CheckTagRoom(const TDataBlock&) const {}
   void ReserveTag(const TDataBlock&) {}
   void InsertTag(int32_t, const TDataBlock&) {}
   void DeleteTag(int32_t) {}

@@ -65,7 +65,8 @@ class TInfoList : public TBlockList<TInfoList, TComponent, TInfoBlock> {
   // The tag list's image follows the blocks: an empty one takes 22 bytes.
   static constexpr int64_t TagPartMinimum = 22;
   using TTagPart = TDataList;
-  void ReserveTag(const TInfoBlock& I) { FTags.ReserveFor(static_cast<int32_t>(I.Tag.size())); }
+  void CheckTagRoom(const TInfoBlock& I) const { FTags.CheckRoom(TagBlock(I).Size); }
+  void ReserveTag(const TInfoBlock& I) { FTags.ReserveFor(TagBlock(I).Size); }
   void InsertTag(int32_t Index, const TInfoBlock& I) { FTags.Insert(Index, TagBlock(I)); }
   void DeleteTag(int32_t Index) { FTags.Delete(Index); }
   void ClearTags() { FTags.Clear(); }

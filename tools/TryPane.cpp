@@ -2,11 +2,14 @@
 // writes them back on Ctrl+S. Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+A are undo and the clipboard;
 // Ctrl+W switches word wrap; Escape closes the window (unsaved changes are dropped).
 //
-//   tandrel_try_pane FILE [--select START LENGTH] [--screenshot PNG]
+//   tandrel_try_pane FILE [--select START LENGTH] [--preedit TEXT] [--screenshot PNG]
 //
-// With --screenshot the window is drawn once, saved as PNG, and the tool ends.
+// With --preedit the pane gets TEXT as an input method's composition in progress at the caret. With
+// --screenshot the window is drawn once, saved as PNG, and the tool ends.
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -89,7 +92,7 @@ int main(int argc, char** argv)
   TApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
   if (args.size() < 2) {
-    std::fprintf(stderr, "usage: %s FILE [--select START LENGTH] [--screenshot PNG]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FILE [--select START LENGTH] [--preedit TEXT] [--screenshot PNG]\n", argv[0]);
     return 2;
   }
   TTryWindow window(argv[1]);  // the file system's bytes, also for a name that is not UTF-8
@@ -100,6 +103,14 @@ int main(int argc, char** argv)
     window.Edit().SetSelStart(args[select + 1].toInt());
     window.Edit().SetSelLength(args[select + 2].toInt());
     window.ShowStatus();
+  }
+  const qsizetype preedit = args.indexOf(QStringLiteral("--preedit"));
+  if (preedit > 0 && preedit + 1 < args.size()) {
+    const QString text = args[preedit + 1];
+    QTimer::singleShot(200, &window, [&window, text] {
+      QInputMethodEvent e(text, {{QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1, QVariant()}});
+      QApplication::sendEvent(&window.Edit(), &e);
+    });
   }
   const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
   if (shot > 0 && shot + 1 < args.size()) {

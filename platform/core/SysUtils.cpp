@@ -5,9 +5,10 @@
 
 #include "platform/core/CodePage.h"
 
-void RaiseRangeError(int32_t Value, int32_t Low, int32_t High)
+void RaiseRangeError(int64_t Value, int32_t Low, int32_t High)
 {
-  throw ERangeError(Format("%d is not within the valid range of %d..%d", Value, Low, High));
+  throw ERangeError(
+      Format("%lld is not within the valid range of %d..%d", static_cast<long long>(Value), Low, High));
 }
 
 void* GetMem(size_t Size)

@@ -61,8 +61,9 @@ TANDREL_EXCEPTION(EStringListError, Exception)
 
 #undef TANDREL_EXCEPTION
 
-// The list range error: "%d is not within the valid range of %d..%d".
-[[noreturn]] void RaiseRangeError(int32_t Value, int32_t Low, int32_t High);
+// The list range error: "%d is not within the valid range of %d..%d". The value may be one past
+// what 32 bits hold (an index formed by adding to a 32-bit one).
+[[noreturn]] void RaiseRangeError(int64_t Value, int32_t Low, int32_t High);
 
 // Signed decimal text (an optional "-" and decimal digits, nothing else) as a 32-bit integer; any
 // other text, or a number outside 32 bits, raises EConvertError "'%s' は整数ではありません".

@@ -41,3 +41,8 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Butto
   if (Buttons & Qt::MiddleButton) s |= ssMiddle;
   return s;
 }
+
+TMouseButton MouseButtonOf(Qt::MouseButton Button)
+{
+  return Button == Qt::RightButton ? mbRight : Button == Qt::MiddleButton ? mbMiddle : mbLeft;
+}

@@ -25,6 +25,8 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 // Key may be set to 0 by the handler: the control then does not act on the key.
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 uint16_t KeyCodeOf(int QtKey);
+TMouseButton MouseButtonOf(Qt::MouseButton Button);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);

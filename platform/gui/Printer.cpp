@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QFile>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QtMath>
 #include <algorithm>
 #include <array>
@@ -149,4 +151,54 @@ void TSheetCanvas::TextOut(int32_t X, int32_t Y, const std::string& S)
 {
   FSheet.SetFont(FFont);
   FSheet.TextOut(X, Y, S);
+}
+
+TQPrinterSink::TQPrinterSink(QPrinter& Printer) : FPrinter(Printer) {}
+
+TQPrinterSink::~TQPrinterSink() { Abort(); }
+
+TPrinterDevice TQPrinterSink::Device() { return ReadPrinterDevice(FPrinter); }
+
+void TQPrinterSink::BeginDoc(const std::string& Title)
+{
+  if (FPainter) throw EPrinter("A print job is already open");
+  FPrinter.setDocName(QFile::decodeName(QByteArray::fromStdString(Title)));
+  FPrinter.setCopyCount(1);
+  auto painter = std::make_unique<QPainter>();
+  if (!painter->begin(&FPrinter)) throw EPrinter("The printer could not start the print job");
+  FPainter = std::move(painter);
+}
+
+void TQPrinterSink::NewPage()
+{
+  if (!FPainter || !FPrinter.newPage()) throw EPrinter("The printer could not start a new page");
+}
+
+void TQPrinterSink::Draw(const TSheet& Sheet)
+{
+  if (!FPainter) throw EPrinter("No print job is open");
+  Sheet.Play(*FPainter);
+}
+
+void TQPrinterSink::EndDoc()
+{
+  if (!FPainter) throw EPrinter("No print job is open");
+  const bool ended = FPainter->end();
+  FPainter.reset();
+  if (!ended) throw EPrinter("The printer could not finish the print job");
+}
+
+void TQPrinterSink::Abort()
+{
+  if (!FPainter) return;
+  FPrinter.abort();
+  FPainter->end();
+  FPainter.reset();
+}
+
+std::unique_ptr<QPrinter> NewSystemPrinter()
+{
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) printer->setOutputFormat(QPrinter::PdfFormat);
+  return printer;
 }

@@ -114,6 +114,46 @@ class TSheetCanvas : public TPrintCanvas {
   TSheet FSheet;
 };
 
+// Where a print job goes: a printer that reports its device values and prints a job of pages, each
+// page one sheet drawn at the printable area's top-left corner.
+class TPrintSink {
+ public:
+  virtual ~TPrintSink() = default;
+  // The printer's device values, read afresh on every call.
+  virtual TPrinterDevice Device() = 0;
+  // Starts a job titled Title (a file name as the file system spells it) on its first page.
+  virtual void BeginDoc(const std::string& Title) = 0;
+  virtual void NewPage() = 0;
+  virtual void Draw(const TSheet& Sheet) = 0;
+  virtual void EndDoc() = 0;
+  // Ends the job without finishing it; does nothing when no job is open.
+  virtual void Abort() = 0;
+};
+
+// Print jobs on a QPrinter. Each job prints one copy: the printer's own copy count is set to 1, so
+// that copies are made by the caller, collated. Raises EPrinter when the printer refuses a step.
+class TQPrinterSink : public TPrintSink {
+ public:
+  explicit TQPrinterSink(QPrinter& Printer);
+  ~TQPrinterSink() override;
+
+  QPrinter& Printer() { return FPrinter; }
+
+  TPrinterDevice Device() override;
+  void BeginDoc(const std::string& Title) override;
+  void NewPage() override;
+  void Draw(const TSheet& Sheet) override;
+  void EndDoc() override;
+  void Abort() override;
+
+ private:
+  QPrinter& FPrinter;
+  std::unique_ptr<QPainter> FPainter;  // while a job is open
+};
+
+// A printer for the system's default printer, or for a PDF file when no printer is installed.
+std::unique_ptr<QPrinter> NewSystemPrinter();
+
 // Font sized in dots for a device of DpiY dots per inch: its point size times DpiY / 72, rounded;
 // unhinted and unkerned, so that it measures and draws alike on every device.
 QFont PrinterFont(const QFont& Font, int32_t DpiY);

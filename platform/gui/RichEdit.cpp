@@ -8,8 +8,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimerEvent>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr int LeftMargin = 2;
+constexpr int DragScrollInterval = 50;  // ms between the scroll steps of a drag outside the pane
 
 // The text shown for one character: a control byte shows as the placeholder, like a byte without a
 // character.
@@ -27,6 +30,68 @@ QString Glyph(std::string_view Bytes)
   if (Bytes.size() == 1 && (b0 < 0x20 || b0 == 0x7F)) return QString(QChar(static_cast<char16_t>(SjisPlaceholder)));
   return SjisToQString(Bytes.data(), Bytes.size());
 }
+
+// The kinds of characters whose runs make words. A pair is classed by its code: the syllabaries and
+// the ideographs are words of their own, as are the half-width katakana; letters and digits of either
+// width are one kind; everything else is punctuation.
+enum TWordClass { wcBreak, wcBlank, wcLetter, wcHalfKana, wcHiragana, wcKatakana, wcIdeograph, wcPunct };
+
+TWordClass WordClass(std::string_view Char)
+{
+  const auto b0 = static_cast<uint8_t>(Char[0]);
+  if (b0 == '\r' || b0 == '\n') return wcBreak;
+  if (Char.size() == 1) {
+    if (b0 == ' ' || b0 == '\t') return wcBlank;
+    if ((b0 >= '0' && b0 <= '9') || (b0 >= 'A' && b0 <= 'Z') || (b0 >= 'a' && b0 <= 'z') || b0 == '_') return wcLetter;
+    if (b0 >= 0xA6 && b0 <= 0xDF) return wcHalfKana;
+    return wcPunct;
+  }
+  const auto b1 = static_cast<uint8_t>(Char[1]);
+  switch (b0) {
+    case 0x81:
+      if (b1 == 0x40) return wcBlank;                  // the ideographic space
+      if (b1 == 0x5B) return wcKatakana;               // the prolonged sound mark
+      if (b1 == 0x58) return wcIdeograph;              // the repetition mark
+      if (b1 == 0x54 || b1 == 0x55) return wcHiragana;  // the hiragana iteration marks
+      if (b1 == 0x52 || b1 == 0x53) return wcKatakana;  // the katakana iteration marks
+      return wcPunct;
+    case 0x82:
+      if (b1 >= 0x9F && b1 <= 0xF1) return wcHiragana;
+      if (b1 >= 0x4F && b1 <= 0x9A) return wcLetter;  // full-width digits and Latin letters
+      return wcPunct;
+    case 0x83:
+      if (b1 >= 0x40 && b1 <= 0x96) return wcKatakana;
+      if (b1 >= 0x9F && b1 <= 0xD6) return wcLetter;  // Greek
+      return wcPunct;
+    case 0x84: return b1 >= 0x40 && b1 <= 0x91 ? wcLetter : wcPunct;  // Cyrillic, then box drawing
+    default: return b0 >= 0x88 && b1 >= 0x40 && b1 != 0x7F ? wcIdeograph : wcPunct;
+  }
+}
+
+// The bytes of a selection on the clipboard: the raw bytes under the private type for our panes,
+// plain text for other programs, converted only when one asks for it.
+class TSjisMimeData : public QMimeData {
+ public:
+  explicit TSjisMimeData(std::string Bytes) : FBytes(std::move(Bytes)) {}
+  QStringList formats() const override { return {QStringLiteral("text/plain"), QString::fromLatin1(SjisMimeType)}; }
+  bool hasFormat(const QString& Type) const override { return formats().contains(Type); }
+
+ protected:
+  QVariant retrieveData(const QString& Type, QMetaType) const override
+  {
+    if (Type == QLatin1String(SjisMimeType))
+      return QByteArray(FBytes.data(), static_cast<qsizetype>(FBytes.size()));
+    if (Type == QLatin1String("text/plain")) {
+      if (FText.isNull()) FText = SjisToPlainText(FBytes);
+      return FText;
+    }
+    return {};
+  }
+
+ private:
+  std::string FBytes;
+  mutable QString FText;
+};
 
 }  // namespace
 
@@ -117,6 +182,14 @@ void TRichEdit::SetSelection(int Anchor, int Caret, bool AtWrapEnd)
   FTypingOpen = false;
   EnsureCaretVisible();
   viewport()->update();
+  SelectionChanged();
+}
+
+void TRichEdit::SelectionChanged()
+{
+  // A drag offers its selection when the button is released; loops that select many times offer
+  // only the last selection.
+  if (!FSelecting && SelLength() > 0 && QGuiApplication::clipboard()->supportsSelection()) FPrimaryTimer.start(0, this);
 }
 
 void TRichEdit::SetSelStart(int Pos)
@@ -142,29 +215,27 @@ void TRichEdit::SelectAll()
 
 void TRichEdit::ClearSelection()
 {
-  if (SelLength() > 0) Edit(SelStart(), SelLength(), {}, stOther);
+  if (!FReadOnly && SelLength() > 0) Edit(SelStart(), SelLength(), {}, stOther);
 }
 
 void TRichEdit::CopyToClipboard()
 {
-  if (SelLength() == 0) return;
-  const std::string bytes = SelText();
-  auto* data = new QMimeData;
-  data->setText(SjisToPlainText(bytes));
-  data->setData(QString::fromLatin1(SjisMimeType), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  QGuiApplication::clipboard()->setMimeData(data);
+  if (SelLength() > 0) QGuiApplication::clipboard()->setMimeData(new TSjisMimeData(SelText()));
 }
 
 void TRichEdit::CutToClipboard()
 {
-  if (SelLength() == 0) return;
+  if (FReadOnly || SelLength() == 0) return;
   CopyToClipboard();
   ClearSelection();
 }
 
-void TRichEdit::PasteFromClipboard()
+void TRichEdit::PasteFromClipboard() { Paste(false); }
+
+void TRichEdit::Paste(bool Selection)
 {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (FReadOnly) return;
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData(Selection ? QClipboard::Selection : QClipboard::Clipboard);
   if (!data) return;
   std::string bytes;
   const QString sjis = QString::fromLatin1(SjisMimeType);
@@ -184,21 +255,35 @@ void TRichEdit::PasteFromClipboard()
 void TRichEdit::Edit(int Start, int Count, std::string_view Bytes, TStep Step, bool Select, int SelectStart,
                      int SelectLength)
 {
+  // The limit is for what the user puts in; an undo puts back exactly what was there.
   const int room = FMaxLength - (FLayout.Length() - Count);
-  if (static_cast<int>(Bytes.size()) > room) {
-    // Keep whole characters only.
+  if (Step != stUndo && static_cast<int>(Bytes.size()) > room) {
+    // Keep whole characters only; when none fits, the edit is refused whole.
     int keep = 0;
     while (keep < room && keep + CharLength(Bytes, keep) <= room) keep += CharLength(Bytes, keep);
+    if (keep == 0) {
+      QApplication::beep();
+      return;
+    }
     Bytes = Bytes.substr(0, static_cast<size_t>(keep));
   }
   if (Count == 0 && Bytes.empty()) return;
-  const std::string removed = FLayout.Text().substr(static_cast<size_t>(Start), static_cast<size_t>(Count));
+  const std::string& text = FLayout.Text();
   const int inserted = static_cast<int>(Bytes.size());
-  if (Step == stTyping && FTypingOpen && FUndo.Valid && FUndo.Typing && Start == FUndo.Start + FUndo.InsertedLength) {
-    FUndo.Removed += removed;
-    FUndo.InsertedLength += inserted;
+  const int stepEnd = FUndo.Start + FUndo.InsertedLength;
+  if (Step == stTyping && FTypingOpen && FUndo.Valid && FUndo.Typing && Start <= stepEnd && Start + Count >= FUndo.Start) {
+    // The typing joins the open step wherever it touches the step's bytes: a typed character may
+    // have pulled the caret back into them by pairing with a lone lead byte before it.
+    std::string removed = text.substr(static_cast<size_t>(Start), static_cast<size_t>(std::max(0, FUndo.Start - Start)));
+    removed += FUndo.Removed;
+    if (Start + Count > stepEnd) removed.append(text, static_cast<size_t>(stepEnd), static_cast<size_t>(Start + Count - stepEnd));
+    const int first = std::min(Start, FUndo.Start);
+    FUndo.InsertedLength = std::max(stepEnd, Start + Count) + inserted - Count - first;
+    FUndo.Start = first;
+    FUndo.Removed = std::move(removed);
   } else {
-    FUndo = {true, Step == stTyping, Start, removed, inserted, SelStart(), SelLength()};
+    FUndo = {true, Step == stTyping, Start, text.substr(static_cast<size_t>(Start), static_cast<size_t>(Count)), inserted,
+             SelStart(), SelLength()};
   }
   FLayout.Replace(Start, Count, Bytes);
   // The bytes may join those around them into one character (a lone CR and LF, a lone lead byte
@@ -212,6 +297,7 @@ void TRichEdit::Edit(int Start, int Count, std::string_view Bytes, TStep Step, b
   UpdateScrollBars();
   EnsureCaretVisible();
   viewport()->update();
+  SelectionChanged();
   if (OnChange) OnChange(this);
 }
 
@@ -225,6 +311,7 @@ void TRichEdit::Undo()
 
 void TRichEdit::Type(const std::string& Bytes, bool Overwriting)
 {
+  if (FReadOnly) return;
   int count = SelLength();
   if (count == 0 && Overwriting) {
     // One whole character for each character typed, but never a line break.
@@ -239,6 +326,7 @@ void TRichEdit::Type(const std::string& Bytes, bool Overwriting)
 
 void TRichEdit::TypeText(const QString& Text)
 {
+  if (FReadOnly) return;
   bool lossless = true;
   const std::string bytes = QStringToSjis(Text, &lossless);
   if (!lossless) {
@@ -250,6 +338,7 @@ void TRichEdit::TypeText(const QString& Text)
 
 void TRichEdit::DeleteCharacter(bool Backwards)
 {
+  if (FReadOnly) return;
   if (SelLength() > 0) {
     ClearSelection();
     return;
@@ -264,7 +353,56 @@ void TRichEdit::DeleteCharacter(bool Backwards)
   }
 }
 
+// ---- words
+
+int TRichEdit::WordClassAt(int Pos) const
+{
+  const std::string_view text(FLayout.Text());
+  return WordClass(text.substr(static_cast<size_t>(Pos), static_cast<size_t>(CharLength(text, Pos))));
+}
+
+int TRichEdit::NextWord(int Pos) const
+{
+  const std::string_view text(FLayout.Text());
+  const int length = FLayout.Length();
+  int p = FLayout.CharStart(Pos);
+  if (p >= length) return length;
+  const int kind = WordClassAt(p);
+  if (kind == wcBreak) return p + CharLength(text, p);
+  // Positions from a character start on step forward by whole characters.
+  if (kind != wcBlank)
+    while (p < length && WordClassAt(p) == kind) p += CharLength(text, p);
+  while (p < length && WordClassAt(p) == wcBlank) p += CharLength(text, p);
+  return p;
+}
+
+int TRichEdit::PrevWord(int Pos) const
+{
+  int p = FLayout.CharStart(Pos);
+  const int start = p;
+  while (p > 0 && WordClassAt(FLayout.PrevChar(p)) == wcBlank) p = FLayout.PrevChar(p);
+  if (p == 0) return 0;
+  const int before = FLayout.PrevChar(p);
+  const int kind = WordClassAt(before);
+  // At a line's start the step goes to the end of the line before; after blanks it stops there.
+  if (kind == wcBreak) return p == start ? before : p;
+  while (p > 0 && WordClassAt(FLayout.PrevChar(p)) == kind) p = FLayout.PrevChar(p);
+  return p;
+}
+
 // ---- properties
+
+void TRichEdit::SetReadOnly(bool Value)
+{
+  FReadOnly = Value;
+  FTypingOpen = false;
+  // The input method composes nothing for a pane that would refuse its text.
+  if (FReadOnly && !FPreedit.isEmpty()) {
+    FPreedit.clear();
+    viewport()->update();
+  }
+  setAttribute(Qt::WA_InputMethodEnabled, !FReadOnly);
+}
 
 void TRichEdit::SetWordWrap(bool Value)
 {
@@ -337,7 +475,10 @@ void TRichEdit::EnsureCaretVisible()
 {
   FLayout.ScrollToLine(CaretLine());
   if (!FLayout.WordWrap()) {
-    const int x = FLayout.XOfPos(FCaret);
+    int x = FLayout.XOfPos(FCaret);
+    // While composing, the input method's caret is the one to show.
+    if (!FPreedit.isEmpty())
+      x += PreeditPlaces()[static_cast<size_t>(FPreeditCursor < 0 ? FPreedit.size() : FPreeditCursor)].x() - CaretRect().x();
     const int w = viewport()->width() - 2 * LeftMargin;
     if (x < FLeftX)
       FLeftX = std::max(0, x - w / 3);
@@ -380,6 +521,36 @@ int TRichEdit::PosAt(QPoint Point, int* Line) const
   return FLayout.PosAtX(line, Point.x() - LeftMargin + FLeftX);
 }
 
+std::vector<QPoint> TRichEdit::PreeditPlaces() const
+{
+  const QFontMetrics& fm = FMeasurer->Metrics();
+  const QRect caret = CaretRect();
+  const int n = static_cast<int>(FPreedit.size());
+  std::vector<QPoint> at(static_cast<size_t>(n) + 1, caret.topLeft());
+  const int right = viewport()->width() - LeftMargin;
+  QPoint p = caret.topLeft();
+  for (int i = 0; i < n;) {
+    const int units = FPreedit[i].isHighSurrogate() && i + 1 < n ? 2 : 1;
+    const int w = fm.horizontalAdvance(FPreedit.mid(i, units));
+    // With word wrap the composition goes on at the start of the next row, as the text will.
+    if (FLayout.WordWrap() && p.x() + w > right && p.x() > LeftMargin) p = QPoint(LeftMargin, p.y() + LineHeight());
+    for (int u = 0; u < units; ++u) at[static_cast<size_t>(i + u)] = p;
+    p.rx() += w;
+    i += units;
+  }
+  at[static_cast<size_t>(n)] = p;
+  return at;
+}
+
+int TRichEdit::CaretCharWidth() const
+{
+  const int line = CaretLine();
+  if (FCaret >= FLayout.Length() || FLayout.IsBreakAt(FCaret) || (FAtWrapEnd && FLayout.IsWrapEnd(line, FCaret)))
+    return FMeasurer->CharWidth();
+  const int next = FLayout.NextChar(FCaret);
+  return std::max(1, FLayout.XOfPos(next, line) - FLayout.XOfPos(FCaret, line));
+}
+
 void TRichEdit::paintEvent(QPaintEvent*)
 {
   QPainter painter(viewport());
@@ -392,36 +563,65 @@ void TRichEdit::paintEvent(QPaintEvent*)
   const int selStart = SelStart(), selEnd = SelStart() + SelLength();
   const std::string& bytes = FLayout.Text();
   const int last = std::min(FLayout.LineCount(), FLayout.TopLine() + viewport()->height() / h + 2);
+  // The input method's text in progress stands at the caret and pushes the rest of its line aside;
+  // where it wraps, the lines below move down by the rows it takes.
+  const bool composing = hasFocus() && !FPreedit.isEmpty();
+  const std::vector<QPoint> preedit = composing ? PreeditPlaces() : std::vector<QPoint>();
+  const QRect caret = CaretRect();
+  const QPoint push = composing ? preedit.back() - caret.topLeft() : QPoint();
+  const int caretLine = CaretLine();
   for (int line = FLayout.TopLine(); line < last; ++line) {
-    const int y = (line - FLayout.TopLine()) * h;
+    const int y = (line - FLayout.TopLine()) * h + (line > caretLine ? push.y() : 0);
+    if (y >= viewport()->height()) break;
     const int x0 = LeftMargin - FLeftX;
+    const int pushFrom = line == caretLine && composing ? FCaret : INT_MAX;
     for (const TEditLayout::TCell& c : FLayout.Cells(line, FLeftX + viewport()->width())) {
-      if (x0 + c.X + c.Width < 0) continue;
+      const bool pushed = c.Pos >= pushFrom;
+      const int x = x0 + c.X + (pushed ? push.x() : 0), cy = y + (pushed ? push.y() : 0);
+      if (x + c.Width < 0) continue;
       const bool selected = c.Pos >= selStart && c.Pos < selEnd;
-      if (selected) painter.fillRect(QRect(x0 + c.X, y, c.Width, h), highlight);
+      if (selected) painter.fillRect(QRect(x, cy, c.Width, h), highlight);
       if (bytes[static_cast<size_t>(c.Pos)] == '\t') continue;
       painter.setPen(selected ? highlighted : text);
-      painter.drawText(QPoint(x0 + c.X, y + fm.ascent()),
+      painter.drawText(QPoint(x, cy + fm.ascent()),
                        Glyph(std::string_view(bytes).substr(static_cast<size_t>(c.Pos), static_cast<size_t>(c.Len))));
     }
     // A selected line break shows as a small block after the line's text.
     const int end = FLayout.LineEnd(line);
-    if (FLayout.IsBreakAt(end) && end >= selStart && end < selEnd)
-      painter.fillRect(QRect(x0 + FLayout.LineWidth(line), y, FMeasurer->CharWidth(), h), highlight);
-  }
-  if (hasFocus()) {
-    QRect caret = CaretRect();
-    if (!FPreedit.isEmpty()) {
-      // The input method's text in progress, at the caret, underlined.
-      const int w = fm.horizontalAdvance(FPreedit);
-      painter.fillRect(QRect(caret.x(), caret.y(), w, h), pal.color(QPalette::Base));
-      painter.setPen(text);
-      painter.drawText(QPoint(caret.x(), caret.y() + fm.ascent()), FPreedit);
-      painter.drawLine(caret.x(), caret.bottom() - 1, caret.x() + w, caret.bottom() - 1);
-      caret.translate(w, 0);
+    if (FLayout.IsBreakAt(end) && end >= selStart && end < selEnd) {
+      const QPoint shift = end >= pushFrom ? push : QPoint();
+      painter.fillRect(QRect(x0 + FLayout.LineWidth(line) + shift.x(), y + shift.y(), FMeasurer->CharWidth(), h), highlight);
     }
-    painter.fillRect(FOverwrite ? caret.adjusted(0, h - 2, FMeasurer->CharWidth(), 0) : caret.adjusted(0, 0, 1, 0), text);
   }
+  if (!hasFocus()) return;
+  QRect bar = caret;
+  if (composing) {
+    // Underlined, character by character, with the input method's own formats (the segment being
+    // converted) over it.
+    for (int i = 0; i < static_cast<int>(FPreedit.size());) {
+      const int units = FPreedit[i].isHighSurrogate() && i + 1 < static_cast<int>(FPreedit.size()) ? 2 : 1;
+      const QString unit = FPreedit.mid(i, units);
+      const QPoint at = preedit[static_cast<size_t>(i)];
+      QBrush background = pal.brush(QPalette::Base);
+      QColor pen = text;
+      for (const TPreeditFormat& f : FPreeditFormats) {
+        if (i < f.Start || i >= f.Start + f.Length) continue;
+        if (f.Format.hasProperty(QTextFormat::BackgroundBrush)) background = f.Format.background();
+        if (f.Format.hasProperty(QTextFormat::ForegroundBrush)) pen = f.Format.foreground().color();
+      }
+      const int w = fm.horizontalAdvance(unit);
+      painter.fillRect(QRect(at.x(), at.y(), w, h), background);
+      painter.setPen(pen);
+      painter.drawText(QPoint(at.x(), at.y() + fm.ascent()), unit);
+      painter.setPen(text);
+      painter.drawLine(at.x(), at.y() + h - 2, at.x() + w - 1, at.y() + h - 2);
+      i += units;
+    }
+    if (FPreeditCursor < 0) return;
+    bar.moveTopLeft(preedit[static_cast<size_t>(FPreeditCursor)]);
+  }
+  // The overwrite caret underlines the whole character that typing replaces.
+  painter.fillRect(FOverwrite && !composing ? QRect(bar.x(), bar.bottom() - 1, CaretCharWidth(), 2) : bar.adjusted(0, 0, 1, 0), text);
 }
 
 // ---- keys, mouse and input methods
@@ -466,11 +666,17 @@ void TRichEdit::keyPressEvent(QKeyEvent* E)
   switch (E->key()) {
     case Qt::Key_Left:
       FCaretX = -1;
-      MoveCaret(!ext && SelLength() > 0 ? SelStart() : FLayout.PrevChar(FCaret), ext);
+      if (ctrl)
+        MoveCaret(PrevWord(!ext && SelLength() > 0 ? SelStart() : FCaret), ext);
+      else
+        MoveCaret(!ext && SelLength() > 0 ? SelStart() : FLayout.PrevChar(FCaret), ext);
       return;
     case Qt::Key_Right:
       FCaretX = -1;
-      MoveCaret(!ext && SelLength() > 0 ? SelStart() + SelLength() : FLayout.NextChar(FCaret), ext);
+      if (ctrl)
+        MoveCaret(NextWord(!ext && SelLength() > 0 ? SelStart() + SelLength() : FCaret), ext);
+      else
+        MoveCaret(!ext && SelLength() > 0 ? SelStart() + SelLength() : FLayout.NextChar(FCaret), ext);
       return;
     case Qt::Key_Up: vertical(-1); return;
     case Qt::Key_Down: vertical(1); return;
@@ -495,14 +701,24 @@ void TRichEdit::keyPressEvent(QKeyEvent* E)
       MoveCaret(ctrl ? FLayout.Length() : FLayout.LineEnd(line), ext, !ctrl && FLayout.IsWrapEnd(line, FLayout.LineEnd(line)));
       return;
     case Qt::Key_Insert:
-      if (!ctrl && !ext && !alt) FOverwrite = !FOverwrite;
+      if (alt) return;
+      if (ctrl && !ext)
+        CopyToClipboard();
+      else if (ext && !ctrl)
+        PasteFromClipboard();
+      else if (!ctrl && !ext)
+        FOverwrite = !FOverwrite;
       viewport()->update();
       return;
     case Qt::Key_Backspace:
       if (!ctrl && !alt) DeleteCharacter(true);
       return;
     case Qt::Key_Delete:
-      if (!ctrl && !alt) DeleteCharacter(false);
+      if (ctrl || alt) return;
+      if (ext)
+        CutToClipboard();
+      else
+        DeleteCharacter(false);
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -538,8 +754,15 @@ void TRichEdit::mousePressEvent(QMouseEvent* E)
     FCaretX = -1;
     int line = 0;
     const int p = PosAt(point, &line);
-    SetSelection((E->modifiers() & Qt::ShiftModifier) ? FAnchor : p, p, FLayout.IsWrapEnd(line, p));
     FSelecting = true;
+    SetSelection((E->modifiers() & Qt::ShiftModifier) ? FAnchor : p, p, FLayout.IsWrapEnd(line, p));
+  } else if (E->button() == Qt::MiddleButton && !FReadOnly && QGuiApplication::clipboard()->supportsSelection()) {
+    // X pastes the primary selection where the middle button is pressed.
+    FCaretX = -1;
+    int line = 0;
+    const int p = PosAt(point, &line);
+    SetSelection(p, p, FLayout.IsWrapEnd(line, p));
+    Paste(true);
   }
   if (OnMouseDown) {
     const TMouseButton button = E->button() == Qt::RightButton ? mbRight : E->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
@@ -547,16 +770,91 @@ void TRichEdit::mousePressEvent(QMouseEvent* E)
   }
 }
 
+int TRichEdit::DragDistance(QPoint Point) const
+{
+  const int bottom = std::max(1, FLayout.ViewLines()) * LineHeight();
+  if (Point.y() < 0) return Point.y();
+  if (Point.y() >= bottom) return Point.y() - bottom + 1;
+  return 0;
+}
+
+void TRichEdit::DragScroll()
+{
+  const int away = DragDistance(FDragPoint);
+  if (away == 0) return;
+  const int lines = 1 + std::abs(away) / LineHeight();
+  FLayout.SetTopLine(FLayout.TopLine() + (away < 0 ? -lines : lines));
+  // The selection follows to the first or the last line shown, under the mouse's x.
+  const int y = away < 0 ? 0 : (std::max(1, FLayout.ViewLines()) - 1) * LineHeight();
+  int line = 0;
+  const int p = PosAt(QPoint(FDragPoint.x(), y), &line);
+  SetSelection(FAnchor, p, FLayout.IsWrapEnd(line, p));
+}
+
 void TRichEdit::mouseMoveEvent(QMouseEvent* E)
 {
   if (!FSelecting) return;
   FCaretX = -1;
+  FDragPoint = E->position().toPoint();
+  if (DragDistance(FDragPoint) != 0) {
+    // Outside the lines shown, a timer scrolls; the first step comes at once.
+    if (!FDragTimer.isActive()) {
+      DragScroll();
+      FDragTimer.start(DragScrollInterval, this);
+    }
+    return;
+  }
+  FDragTimer.stop();
   int line = 0;
-  const int p = PosAt(E->position().toPoint(), &line);
+  const int p = PosAt(FDragPoint, &line);
   SetSelection(FAnchor, p, FLayout.IsWrapEnd(line, p));
 }
 
-void TRichEdit::mouseReleaseEvent(QMouseEvent*) { FSelecting = false; }
+void TRichEdit::mouseReleaseEvent(QMouseEvent* E)
+{
+  if (E->button() != Qt::LeftButton || !FSelecting) return;
+  FDragTimer.stop();
+  FSelecting = false;
+  SelectionChanged();
+}
+
+void TRichEdit::mouseDoubleClickEvent(QMouseEvent* E)
+{
+  if (E->button() != Qt::LeftButton) {
+    mousePressEvent(E);
+    return;
+  }
+  // The word under the mouse with the blanks after it, as Ctrl+Right would step over it.
+  int line = 0;
+  const QPoint point = E->position().toPoint();
+  int p = PosAt(point, &line);
+  FCaretX = -1;
+  FSelecting = true;
+  // The character under the mouse, not the nearest boundary.
+  if (p > FLayout.LineIndex(line) && LeftMargin + FLayout.XOfPos(p, line) - FLeftX > point.x()) p = FLayout.PrevChar(p);
+  // Past the end of a line the caret goes there and nothing is selected.
+  if (p >= FLayout.Length() || FLayout.IsBreakAt(p) || FLayout.IsWrapEnd(line, p)) {
+    SetSelection(p, p, FLayout.IsWrapEnd(line, p));
+  } else {
+    const int kind = WordClassAt(p);
+    int start = p;
+    while (start > 0 && WordClassAt(FLayout.PrevChar(start)) == kind) start = FLayout.PrevChar(start);
+    SetSelection(start, NextWord(p));
+  }
+  if (OnMouseDown) OnMouseDown(this, mbLeft, ShiftStateOf(E->modifiers(), E->buttons()), point.x(), point.y());
+}
+
+void TRichEdit::timerEvent(QTimerEvent* E)
+{
+  if (E->timerId() == FDragTimer.timerId()) {
+    DragScroll();
+  } else if (E->timerId() == FPrimaryTimer.timerId()) {
+    FPrimaryTimer.stop();
+    if (SelLength() > 0) QGuiApplication::clipboard()->setMimeData(new TSjisMimeData(SelText()), QClipboard::Selection);
+  } else {
+    QAbstractScrollArea::timerEvent(E);
+  }
+}
 
 void TRichEdit::focusInEvent(QFocusEvent* E)
 {
@@ -572,17 +870,35 @@ void TRichEdit::focusOutEvent(QFocusEvent* E)
 
 void TRichEdit::inputMethodEvent(QInputMethodEvent* E)
 {
-  FPreedit = E->preeditString();
-  if (!E->commitString().isEmpty()) TypeText(E->commitString());
-  viewport()->update();
   E->accept();
+  if (FReadOnly) return;
+  FPreedit = E->preeditString();
+  FPreeditCursor = static_cast<int>(FPreedit.size());
+  FPreeditFormats.clear();
+  for (const QInputMethodEvent::Attribute& a : E->attributes()) {
+    if (a.type == QInputMethodEvent::Cursor)
+      FPreeditCursor = a.length > 0 ? std::clamp(a.start, 0, static_cast<int>(FPreedit.size())) : -1;
+    else if (a.type == QInputMethodEvent::TextFormat && a.value.canConvert<QTextFormat>())
+      FPreeditFormats.push_back({a.start, a.length, a.value.value<QTextFormat>().toCharFormat()});
+  }
+  if (!E->commitString().isEmpty()) TypeText(E->commitString());
+  if (!FPreedit.isEmpty()) EnsureCaretVisible();
+  viewport()->update();
+  updateMicroFocus();
 }
 
 QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
 {
   switch (Query) {
-    case Qt::ImEnabled: return true;
-    case Qt::ImCursorRectangle: return CaretRect().translated(viewport()->pos());
+    case Qt::ImEnabled: return !FReadOnly;
+    case Qt::ImCursorRectangle:
+      // In the middle of a composition: at the input method's own caret.
+      if (!FPreedit.isEmpty()) {
+        QRect r = CaretRect();
+        r.moveTopLeft(PreeditPlaces()[static_cast<size_t>(FPreeditCursor < 0 ? FPreedit.size() : FPreeditCursor)]);
+        return r.translated(viewport()->pos());
+      }
+      return CaretRect().translated(viewport()->pos());
     case Qt::ImFont: return font();
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition: return 0;

@@ -1,12 +1,19 @@
 // The editor pane: a plain-text edit that holds Shift-JIS bytes exactly. Positions are 0-based byte
 // offsets; lines are display lines (a wrapped paragraph counts as several). It never rewrites line
 // breaks, never splits a double-byte character and never leaves the caret between CR and LF.
+//
+// Besides typing and the arrows it has the keys of a Windows edit: Ctrl with the arrows steps by
+// words, Shift+Insert pastes, Ctrl+Insert copies and Shift+Delete cuts; a double-click selects a word.
+// On X a selection is also the primary selection, and the middle button pastes it.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QTextCharFormat>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Classes.h"
 #include "platform/gui/Controls.h"
@@ -59,6 +66,11 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   int MaxLength() const { return FMaxLength; }
   void SetMaxLength(int Value) { FMaxLength = Value; }
   bool Overwrite() const { return FOverwrite; }
+  // A read-only pane refuses what the user would change: typing, input-method text, paste, cut,
+  // Delete, Backspace, Enter and Tab, and ClearSelection. The caret still moves, the selection still
+  // grows and copies, and SetText, SetSelText and Undo still change the text.
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
 
   // Line queries, as the rich edit's line messages give them. -1 stands for the line of the caret
   // (the start of the selection) in LineIndex, LineFromChar and LineLength.
@@ -85,6 +97,8 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   void mousePressEvent(QMouseEvent* E) override;
   void mouseMoveEvent(QMouseEvent* E) override;
   void mouseReleaseEvent(QMouseEvent* E) override;
+  void mouseDoubleClickEvent(QMouseEvent* E) override;
+  void timerEvent(QTimerEvent* E) override;
   void focusInEvent(QFocusEvent* E) override;
   void focusOutEvent(QFocusEvent* E) override;
   void paintEvent(QPaintEvent* E) override;
@@ -106,13 +120,19 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   };
 
   // Replaces Count bytes at Start, records the undo step, marks the text modified and fires OnChange.
-  // Inserted bytes beyond MaxLength are cut at a character boundary. The caret stands after the
-  // inserted bytes, or with Select the selection is SelectStart, SelectLength.
+  // Typing joins the open typing step when it touches that step's bytes. Except in an undo, inserted
+  // bytes beyond MaxLength are cut at a character boundary, and when no character fits nothing
+  // changes. The caret stands after the inserted bytes, or with Select the selection is SelectStart,
+  // SelectLength.
   void Edit(int Start, int Count, std::string_view Bytes, TStep Step, bool Select = false, int SelectStart = 0,
             int SelectLength = 0);
   // Types Bytes at the caret: over the selection, or in overwrite mode over as many characters.
   void Type(const std::string& Bytes, bool Overwriting);
   void TypeText(const QString& Text);
+  // Pastes from the clipboard, or with Selection from the X primary selection.
+  void Paste(bool Selection);
+  // Offers a non-empty selection as the X primary selection once the current events are done.
+  void SelectionChanged();
   void DeleteCharacter(bool Backwards);
   void MoveCaret(int Pos, bool Extend, bool AtWrapEnd = false);
   void SetSelection(int Anchor, int Caret, bool AtWrapEnd = false);
@@ -120,7 +140,21 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   int LineHeight() const;
   // The position under Point and the line it lies on.
   int PosAt(QPoint Point, int* Line = nullptr) const;
+  // Word steps: the start of the next word (after the blanks that follow a word), and the start of
+  // the word before Pos. A line break is a word of its own.
+  int NextWord(int Pos) const;
+  int PrevWord(int Pos) const;
+  int WordClassAt(int Pos) const;
+  // While the button is held above or below the pane: scrolls by a step that grows with the distance
+  // and extends the selection to the edge line.
+  void DragScroll();
+  // How far the point lies above (negative) or below (positive) the lines the pane shows whole.
+  int DragDistance(QPoint Point) const;
   QRect CaretRect() const;
+  // Where each QChar of the preedit text stands in the viewport, and after them where it ends.
+  std::vector<QPoint> PreeditPlaces() const;
+  // The width of the character at the caret, which the overwrite caret covers.
+  int CaretCharWidth() const;
   void UpdateViewMetrics();
   void UpdateScrollBars();
   void EnsureCaretVisible();
@@ -135,9 +169,19 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   int FLeftX = 0;    // horizontal scroll in pixels
   bool FModified = false;
   bool FOverwrite = false;
+  bool FReadOnly = false;
   bool FTypingOpen = false;  // the next typed character joins the last undo step
   bool FSelecting = false;
   int FMaxLength = 268435456;
   QString FPreedit;
+  int FPreeditCursor = -1;  // the input method's caret within the preedit text, -1 when hidden
+  struct TPreeditFormat {
+    int Start, Length;
+    QTextCharFormat Format;
+  };
+  std::vector<TPreeditFormat> FPreeditFormats;
+  QBasicTimer FDragTimer;     // scrolls while a drag holds the button outside the pane
+  QPoint FDragPoint;          // the mouse of that drag, in the viewport
+  QBasicTimer FPrimaryTimer;  // offers the selection as the primary selection
   TUndoStep FUndo;
 };

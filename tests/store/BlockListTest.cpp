@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "ListHelpers.h"
@@ -99,6 +101,31 @@ TYPED_TEST(BlockList, EventsComeInPairsAroundEachChange)
   EXPECT_EQ(list.Count(), 0);
 }
 
+// OnChange runs before the list is touched: a handler still reads a block it was handed before,
+// also when the insertion makes the buffer grow.
+TYPED_TEST(BlockList, OnChangeFindsTheBlocksWhereTheyWere)
+{
+  const std::string big(4096, 'x');
+  for (int32_t at : {0, 1}) {
+    TypeParam list;
+    list.Add(Item<TypeParam>("abc"));
+    const auto held = list.GetItem(0);
+    const uint8_t* const buffer = list.Data();
+    bool moved = false;
+    std::string seen;
+    list.OnChange = [&](TObject*) {
+      moved = list.Data() != buffer;
+      seen.assign(reinterpret_cast<const char*>(held.Data), static_cast<size_t>(held.Size));
+    };
+    list.Insert(at, Item<TypeParam>(big));
+    list.OnChange = nullptr;
+    EXPECT_FALSE(moved) << at;
+    EXPECT_EQ(seen, "abc") << at;
+    EXPECT_EQ(BlockText(list, at), big);
+    EXPECT_EQ(BlockText(list, 1 - at), "abc");
+  }
+}
+
 TYPED_TEST(BlockList, WithoutOverlappingEqualBlocksAreRefusedOrRemoved)
 {
   TypeParam list;
@@ -122,6 +149,43 @@ TYPED_TEST(BlockList, WithoutOverlappingEqualBlocksAreRefusedOrRemoved)
   // Still notifying afterwards.
   list.Add(Item<TypeParam>("S"));
   EXPECT_EQ(log.Events.size(), 2u);
+}
+
+// Equal blocks are found wherever they stand: same size and same bytes, never a prefix or bytes
+// that differ only in their top bit.
+TYPED_TEST(BlockList, HasOverlappingFindsAnyTwoEqualBlocks)
+{
+  struct Row {
+    std::vector<std::string> Blocks;
+    bool Equal;
+  };
+  const Row rows[] = {
+      {{}, false},
+      {{"a"}, false},
+      {{"a", "ab", "b", ""}, false},
+      {{"", "x", ""}, true},
+      {{"ab", "a", "b", "ab"}, true},
+      {{Hex("80 41"), Hex("00 41"), Hex("7F 41"), Hex("FF 41")}, false},
+      {{"abc", "abd", "abe", "abd", "abf"}, true},
+  };
+  for (const Row& r : rows) {
+    TypeParam list;
+    for (const std::string& b : r.Blocks) list.Add(Item<TypeParam>(b));
+    EXPECT_EQ(list.HasOverlapping(), r.Equal) << ::testing::PrintToString(r.Blocks);
+  }
+  // Many blocks of a few sizes over a small alphabet, where equal blocks are sometimes there.
+  std::mt19937 rng(5);
+  for (int n = 0; n < 200; ++n) {
+    TypeParam list;
+    std::set<std::string> distinct;
+    for (int k = 0, count = 2 + static_cast<int>(rng() % 60); k < count; ++k) {
+      std::string b(rng() % 4, 'a');
+      for (char& c : b) c = static_cast<char>('a' + rng() % 3);
+      list.Add(Item<TypeParam>(b));
+      distinct.insert(b);
+    }
+    ASSERT_EQ(list.HasOverlapping(), distinct.size() < static_cast<size_t>(list.Count())) << n;
+  }
 }
 
 TYPED_TEST(BlockList, RemoveOverlappingAndRemoveEmpty)

@@ -1,6 +1,7 @@
 // The display getters and setters over -1..Count, and reordering.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "ListHelpers.h"
@@ -188,6 +189,11 @@ TEST(Setters, PutDumpStoresWhatItReadAndTellsWhetherItReadAll)
   list.Put(0, {U(bytes), N(bytes), ""});
   EXPECT_TRUE(list.PutDump(0, list.GetDump(0)));
   EXPECT_EQ(BlockText(list, 0), bytes);
+  // One space behind the address deleted: the address takes in the pairs, and the character
+  // column's "AB" is read as the one pair there is.
+  list.Put(0, {U("AB"), 2, ""});
+  EXPECT_FALSE(list.PutDump(0, list.GetDump(0).erase(9, 1)));
+  EXPECT_EQ(BlockText(list, 0), Hex("AB"));
 }
 
 TEST(Setters, DuplicateRulesOfPutApply)
@@ -235,6 +241,18 @@ TEST(Reorder, MoveAndExchangeKeepEveryBlockWithItsTag)
   EXPECT_EQ(order(c), "QRSP");
   EXPECT_EQ(RangeMessage([&] { c.Move(0, 4); }), "5 is not within the valid range of 0..4");
   EXPECT_EQ(RangeMessage([&] { c.Move(4, 0); }), "4 is not within the valid range of 0..3");
+  // The extreme indexes are refused before any index is formed from them.
+  constexpr int32_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
+  EventLog refused;
+  refused.Watch(c);
+  EXPECT_EQ(RangeMessage([&] { c.Move(0, top); }), "2147483648 is not within the valid range of 0..4");
+  EXPECT_EQ(RangeMessage([&] { c.Move(0, bottom); }), "-2147483648 is not within the valid range of 0..4");
+  EXPECT_EQ(RangeMessage([&] { c.Move(top, 0); }), "2147483647 is not within the valid range of 0..3");
+  EXPECT_EQ(RangeMessage([&] { c.Move(bottom, top); }), "-2147483648 is not within the valid range of 0..3");
+  EXPECT_EQ(RangeMessage([&] { c.Exchange(1, top); }), "2147483648 is not within the valid range of 0..4");
+  EXPECT_EQ(RangeMessage([&] { c.Exchange(top, bottom); }), "2147483647 is not within the valid range of 0..3");
+  EXPECT_EQ(order(c), "QRSP");
+  EXPECT_TRUE(refused.Events.empty());
 
   TInfoList d;
   make(d);

@@ -238,6 +238,11 @@ TYPED_TEST(Render, DumpParsingReadsThePairsAndTellsWhetherEveryLineWasRead)
     bool Complete;
   };
   const std::string crlf = "\r\n";
+  TypeParam list;
+  // Full lines whose character columns start with digits that could be pairs.
+  const std::string block1 = "2 34" + std::string(12, ' '), block2 = "12 34" + std::string(11, ' ');
+  const std::string full1 = list.DataToDump(Item<TypeParam>(block1), 0);
+  const std::string full2 = list.DataToDump(Item<TypeParam>(block2), 0);
   const Row rows[] = {
       {"00000000  41 4a  ", "AJ", true},
       {"xyz  41x42  ", "AB", true},
@@ -261,8 +266,21 @@ TYPED_TEST(Render, DumpParsingReadsThePairsAndTellsWhetherEveryLineWasRead)
       {Line("00000000", "41 42 43 44 45 46 47 48-49 4A 4B 4C 4D 4E 4F 50", "ABCDEFGHIJKLMNOP") +
            Line("00000010", "51", "Q") + crlf,
        std::string("ABCDEFGHIJKLMNOP"), false},
+      // The two spaces behind the address deleted or typed over: the address takes in the pairs.
+      {"00000000 41 42  ", "", false},
+      {"00000000 41 42" + std::string(44, ' ') + "AB" + std::string(15, ' '), Hex("AB"), false},
+      {"00000000 X41 42" + std::string(44, ' ') + "AB" + std::string(15, ' '), Hex("AB"), false},
+      // The two spaces before a full line's character column typed over or deleted: the column's
+      // digits are read as pairs.
+      {full1.substr(0, 58) + "A" + full1.substr(59), block1 + Hex("A2 34"), false},
+      {full2.substr(0, 57) + full2.substr(58), block2 + Hex("12 34"), false},
+      // Pairs typed into a line or deleted from it, a digit typed over, a line taken out: the line
+      // keeps its character column after the pairs, and the text is read whole.
+      {full1.substr(0, 57) + " 41" + full1.substr(57), block1 + "A", true},
+      {full1.substr(0, 10) + full1.substr(13), block1.substr(1), true},
+      {full1.substr(0, 10) + "F" + full1.substr(11), Hex("F2") + block1.substr(1), true},
+      {Line("00000000", "41", "A") + crlf + Line("00000020", "43", "C"), "AC", true},
   };
-  TypeParam list;
   for (const Row& r : rows) {
     const Parsed p = ParseDumpOf(list, r.Text);
     EXPECT_EQ(p.Bytes, r.Bytes) << r.Text;
@@ -292,6 +310,70 @@ TYPED_TEST(Render, DumpRoundTripForEveryAddressAndSize)
         EXPECT_TRUE(p.Complete) << address << " " << size;
       }
     }
+}
+
+// Every text that one typed character makes of a rendered dump (a character typed over, typed in or
+// deleted, anywhere) is either reported as not read whole, or gives the block's bytes with at most
+// the byte changed whose pair was typed over. Each dump is tried with and without its final line
+// break, as the block view shows it.
+TEST(DumpParse, NoOneCharacterEditChangesTheBytesUnreported)
+{
+  struct Case {
+    std::string Block;
+    uint32_t Address;
+  };
+  std::string twenty;
+  for (int b = 0; b < 20; ++b) twenty += static_cast<char>(b);
+  const Case cases[] = {
+      {"AB", 0},
+      {"1234" + std::string(12, ' '), 0},
+      {"12 34" + std::string(11, ' ') + "0 12 3 45 6789ABCD EF", 0},  // several lines
+      {"2 34 56  abc def" + std::string(16, ' ') + "1", 0},
+      {twenty, 26},
+      {std::string(15, 'A') + Hex("82 A0") + "12 34 56 78 9A B" + "C", 0},  // a pair across a line end
+      {"0123456789ABCDEF0123456789abcdef", 7},
+  };
+  std::string typed = " -\r\n";
+  for (char c = '0'; c <= '9'; ++c) typed += c;
+  for (char c = 'A'; c <= 'Z'; ++c) typed += {c, static_cast<char>(c - 'A' + 'a')};
+
+  TDataList list;
+  std::vector<std::string> faults;
+  for (const Case& k : cases) {
+    const std::string rendered = list.DataToDump(Item<TDataList>(k.Block), k.Address);
+    for (const std::string& dump : {rendered, rendered.substr(0, rendered.size() - 2)}) {
+      // The byte whose pair has a digit at each place of the dump, or -1.
+      std::vector<int> pairOf(dump.size(), -1);
+      for (size_t i = 0; i < dump.size(); ++i) {
+        const size_t column = i % DumpLineLength;
+        if (column < 10 || column > 56 || (column - 10) % 3 == 2) continue;
+        const long byte = static_cast<long>(i / DumpLineLength * 16 + (column - 10) / 3) -
+                          static_cast<long>(k.Address % 16);
+        if (byte >= 0 && byte < static_cast<long>(k.Block.size())) pairOf[i] = static_cast<int>(byte);
+      }
+      auto check = [&](const std::string& Edited, const char* What, size_t At, int Pair) {
+        const Parsed p = ParseDumpOf(list, Edited);
+        if (!p.Complete) return;
+        bool same = p.Bytes.size() == k.Block.size();
+        for (size_t i = 0; same && i < p.Bytes.size(); ++i)
+          same = p.Bytes[i] == k.Block[i] || static_cast<int>(i) == Pair;
+        if (!same && faults.size() < 20)
+          faults.push_back(std::string(What) + " at " + std::to_string(At) + " of the dump of \"" +
+                           k.Block + "\": gives " + std::to_string(p.Bytes.size()) + " bytes, complete");
+      };
+      for (size_t at = 0; at <= dump.size(); ++at) {
+        if (at < dump.size()) check(dump.substr(0, at) + dump.substr(at + 1), "deleting", at, -1);
+        for (char c : typed) {
+          const std::string one(1, c);
+          check(dump.substr(0, at) + one + dump.substr(at), ("typing in " + one).c_str(), at, -1);
+          if (at < dump.size())
+            check(dump.substr(0, at) + one + dump.substr(at + 1), ("typing over with " + one).c_str(), at,
+                  pairOf[at]);
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 TYPED_TEST(Render, CrystalDropsAndBinaryDotsWhatIsNotText)

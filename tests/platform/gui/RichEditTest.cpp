@@ -157,7 +157,8 @@ TEST_F(TPane, OverwriteReplacesOneWholeCharacterButNeverALineBreak)
   EXPECT_EQ(Edit.Text(), "xb\r\nc");
   Type("yz");
   EXPECT_EQ(Edit.Text(), "xyz\r\nc");
-  // Shift+Insert and Ctrl+Insert do not toggle.
+  // Shift+Insert and Ctrl+Insert do not toggle (with an empty clipboard, Shift+Insert pastes nothing).
+  QGuiApplication::clipboard()->clear();
   Key(Qt::Key_Insert, Qt::ShiftModifier);
   Key(Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_TRUE(Edit.Overwrite());

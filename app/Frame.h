@@ -1,0 +1,260 @@
+// The main window: one document shown one block at a time in one of four display modes, with its
+// menus, status bar, settings, find history and the command line of its copy of the program.
+//
+// The class is declared here once; its members are defined in one file per concern:
+//   Frame.cpp         fields, creation, layout and menus, start-up, idle and activation, closing's frame
+//   FrameSettings.cpp the settings keys: first-run values, reading at start, writing back, "Find.txt"
+//   CommandLine.cpp   the command line and new copies of the program
+//   FrameBlocks.cpp   splitting, showing, storing, moving between blocks, view helpers
+//   FrameModes.cpp    the display modes and word wrap
+//   FrameFiles.cpp    open, save, backups, drops, close query
+//   FrameStatus.cpp   the status bar
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/FindDialog.h"
+#include "dialogs/ReplaceDialog.h"
+#include "platform/core/Classes.h"
+#include "platform/core/Graphics.h"
+#include "platform/core/Prompts.h"
+#include "platform/gui/Controls.h"
+#include "store/InfoList.h"
+#include "support/CommonMemory.h"
+#include "support/Param.h"
+
+class QAction;
+class QMenu;
+class TRichEdit;
+class TStatusBar;
+
+// The display modes of the editor, held in FMode.
+enum TDisplayMode : int { dmText = 0, dmCrystal = 1, dmDump = 2, dmBinary = 3 };
+
+// The caption before the document's path.
+inline constexpr const char* FrameCaptionPrefix = "Tandrel  Version 4.7 - ";
+
+// A path (the file system's bytes) as Shift-JIS text, for messages that name a file.
+std::string PathToText(const std::string& Path);
+
+class TFrameForm : public QMainWindow, public TComponent {
+  Q_OBJECT
+
+ public:
+  // Params are the program's arguments after its own name, as the file system's bytes. The window
+  // is laid out and created here; the start-up sequence runs when it is first shown.
+  explicit TFrameForm(std::vector<std::string> Params = {}, QWidget* Parent = nullptr);
+  ~TFrameForm() override;
+  TFrameForm(const TFrameForm&) = delete;
+  TFrameForm& operator=(const TFrameForm&) = delete;
+
+  // ---- Fields (in the order of the window's state table) ----
+  std::unique_ptr<TCommonMemory> FShared;
+  bool FMatchCase = false;
+  bool FIndent = false;
+  std::string FFindStr;
+  bool FFindOption = false;
+  int FFoundPos = 0;
+  bool FFindDown = false;
+  int FStatusCaret = 0;
+  std::string FJumpText;
+  int FTabSize = 0;
+  bool FDefaultExt = false;
+  std::string FBackupName;
+  int FMode = dmText;
+  bool FInsert = false;
+  bool FDataChanged = false;
+  int FKeyLine = 0;
+  int16_t FPrintChoice = 0;
+  bool FWholeFile = false;
+  int FBCount = 0;
+  int FBlockCount = 0;
+  int FBSize = 0;
+  int FBlockSize = 0;
+  int FBlockIndex = 0;
+  std::vector<int> FBlockLines;
+  int FChangeCount = 0;
+  bool FUndoModified = false;
+  int FUndoCaret = 0;
+  int FUndoPos = 0;
+  std::string FUndoText;
+  bool FUndoReady = false;
+
+  // The file a partly loaded document was read from, as it was at load: its identity and how many
+  // of its bytes are in the document. Saving writes the unread rest after the blocks.
+  struct TSourceFile {
+    bool Valid = false;
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    int64_t Size = 0;
+    int64_t ModTimeNs = 0;
+    int64_t ReadBytes = 0;
+  };
+  TSourceFile FSource;
+
+  // The backup file this window wrote itself: a later backup of this window may replace it, while
+  // a backup name that another copy took moves on to the next free number.
+  std::string FBackupWritten;
+
+  // ---- Components ----
+  TStatusBar* StatusBar1 = nullptr;
+  TFileDialogData OpenDialog1;
+  TFont FontDialog1;
+  TFileDialogData SaveDialog1;
+  TPrintDialogData PrintDialog1;
+  TParameter Parameter1;
+  TInfoList InfoList1;
+  TRichEdit* RichEdit1 = nullptr;
+  TFindDialogBox FindDialogBox1;
+  TReplaceDialogBox ReplaceDialogBox1;
+
+  // ---- Menus: top-level menus, their items and separators ----
+  QMenu* File1 = nullptr;
+  QAction *N1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr, *N2 = nullptr,
+          *PrintSetup1 = nullptr, *PrintPreview1 = nullptr, *Print1 = nullptr, *N3 = nullptr, *X1 = nullptr;
+  QMenu* Edit1 = nullptr;
+  QAction *Undo1 = nullptr, *N4 = nullptr, *Cut1 = nullptr, *Copy1 = nullptr, *P1 = nullptr,
+          *Delete1 = nullptr, *N5 = nullptr, *SelectAll1 = nullptr, *D1 = nullptr, *N11 = nullptr,
+          *N16 = nullptr, *N17 = nullptr, *N18 = nullptr, *N6 = nullptr, *W1 = nullptr, *I1 = nullptr,
+          *F2 = nullptr;
+  QMenu* Find1 = nullptr;
+  QAction *Find2 = nullptr, *Replace1 = nullptr, *N7 = nullptr, *FindNext1 = nullptr, *N8 = nullptr,
+          *T1 = nullptr, *D2 = nullptr, *J1 = nullptr;
+  QMenu* Option1 = nullptr;
+  QAction *N9 = nullptr, *C1 = nullptr, *D3 = nullptr, *N10 = nullptr, *N13 = nullptr, *Q1 = nullptr,
+          *N12 = nullptr, *P3 = nullptr, *N19 = nullptr, *N20 = nullptr, *N14 = nullptr, *S1 = nullptr;
+  QMenu* Help1 = nullptr;
+  QAction *SearchforHelpOn1 = nullptr, *N15 = nullptr, *About1 = nullptr;
+
+  // ---- Creation, start-up, idle and activation (Frame.cpp) ----
+  void FormCreate();
+  void FormShow();
+  void AppIdle(TObject* Sender, bool& Done);
+  void AppActivate(TObject* Sender);
+  void Q1Click();
+  // The client area: the window below the menu bar, the status bar included.
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientSize(int Width, int Height);
+  // The window state as the settings keep it: 0 normal, 1 minimized, 2 maximized.
+  int WindowStateValue() const;
+  void SetWindowStateValue(int Value);
+  // "Tandrel  Version 4.7 - " and the document's path, or "無題" for an untitled document.
+  void UpdateCaption();
+  // Menus opening: enabling and check marks (Edit and Search here, Option with the modes).
+  void Edit1Click();
+  void Find1Click();
+  void Help1Click();
+  void RichEdit1Change(TObject* Sender);
+
+  // ---- Settings keys and the find history (FrameSettings.cpp) ----
+  // A new settings store: the header line and every key with its first-run value.
+  void CreateSettings();
+  // The keys read at start, with the block settings and the tab width brought into range.
+  void ReadSettings();
+  // Writes the keys that every close writes back into the settings store.
+  void WriteBackSettings();
+  // Saves the settings file, then writes "Find.txt" from the find window's history.
+  void SaveSettings();
+  // MBackupFile, read as True when missing or malformed.
+  bool BackupEnabled() const;
+  void LoadFindHistory();
+  void SaveFindHistory();
+  std::string FindHistoryName() const;
+  std::string BackupFolder() const;
+
+  // ---- Command line and copies (CommandLine.cpp) ----
+  // Applies the switches to this window, makes the first name the document's path (made absolute)
+  // and returns the further names, made absolute.
+  std::vector<std::string> ParseCommandLine(const std::vector<std::string>& Params);
+  // The switch of the current mode: "-T", "-C", "-D" or "-B".
+  std::string ModeSwitch() const;
+  // Starts one new copy of the program for Names, in the current mode.
+  void StartCopy(const std::vector<std::string>& Names);
+  void N1Click();
+
+  // ---- Blocks (FrameBlocks.cpp) ----
+  int64_t FileSizeOf(const std::string& Name) const;
+  void SplitStream(TStream& Stream);
+  void LoadFileData(const std::string& Name);
+  void Resplit(int Index);
+  // Puts the rendering of block Index in the current mode into the editor.
+  void RenderBlock(int Index);
+  void ShowBlock(int Index);
+  bool StoreBlock();
+  bool CheckBinary();
+  bool PrevBlock();
+  bool NextBlock();
+  int VisibleLines() const;
+  int TopLine() const;
+  void ScrollToLine(int N);
+  int TopLineStart() const;
+  void ScrollToChar(int Pos);
+  void T1Click();
+  void D2Click();
+  void J1Click();
+  void N11Click();
+  void FormResize();
+  void RichEdit1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void RichEdit1KeyUp(TObject* Sender, uint16_t& Key, TShiftState Shift);
+
+  // ---- Display modes (FrameModes.cpp) ----
+  // The status text of a mode ("ﾃｷｽﾄﾓｰﾄﾞ" ...), empty outside 0..3.
+  static std::string ModeStatusText(int Mode);
+  void SetMode(int Mode);
+  void N9Click();
+  void C1Click();
+  void D3Click();
+  void N10Click();
+  void Option1Click();
+  void W1Click();
+
+  // ---- Files, backups, drops and closing (FrameFiles.cpp) ----
+  void LoadDocument(const std::string& Name);
+  bool SaveDocument(const std::string& Name);
+  void WriteDataToStream(TStream& Stream);
+  void WriteDataToFile(const std::string& Name);
+  void MakeBackupName();
+  bool WriteBackup();
+  void ClearBackupFolder(bool ToRecycleBin);
+  void Open1Click();
+  bool Save1Click();
+  bool SaveAs1Click();
+  void N20Click();
+  // Files dropped on the window, full paths as the file system's bytes.
+  void DropFiles(const std::vector<std::string>& Names);
+  // Every close query, refused or not, ends with WriteBackSettings and SaveSettings. closeEvent runs
+  // it and accepts the close only when it returns with CanClose True; what it raises is shown.
+  void FormCloseQuery(bool& CanClose);
+  void FormDestroy();
+  void X1Click();
+
+  // ---- Status bar (FrameStatus.cpp) ----
+  void UpdateStatus();
+  void RichEdit1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Panel Index's text (Shift-JIS bytes).
+  std::string PanelText(int Index) const;
+  void SetPanelText(int Index, const std::string& Text);
+
+ protected:
+  void showEvent(QShowEvent* E) override;
+  void closeEvent(QCloseEvent* E) override;
+  void resizeEvent(QResizeEvent* E) override;
+  void dragEnterEvent(QDragEnterEvent* E) override;
+  void dropEvent(QDropEvent* E) override;
+
+ private:
+  void CreateMenus();
+  void CreateStatusBar();
+
+  std::vector<std::string> FParams;
+  bool FShownOnce = false;   // the start-up sequence has run (or begun)
+  bool FStateReady = false;  // the start-up sequence has reset the state: resizes may re-render
+};
+
+// The main window while it exists.
+extern TFrameForm* FrameForm;

@@ -1,0 +1,389 @@
+// Opening and saving documents, dropped files, backup copies and the close query.
+//
+// A saved file always replaces the old one in one step (a new file beside it, flushed, renamed
+// over it with its permission bits), so that a failed write leaves the old file whole. A document
+// that holds only the first part of its file remembers which file that was and how much of it it
+// read: saving writes the blocks and then the unread rest, copied from that file, and refuses when
+// the file changed on disk since it was read.
+#include <sys/stat.h>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/Frame.h"
+#include "app/SourceStream.h"
+#include "platform/core/Classes.h"
+#include "platform/core/Files.h"
+#include "platform/core/Launcher.h"
+#include "platform/core/Prompts.h"
+#include "platform/core/SysUtils.h"
+#include "platform/gui/Codec.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/RichEdit.h"
+#include "support/ToolBox.h"
+
+namespace {
+
+constexpr int MaxBackupNumber = 100;
+constexpr int32_t CopyChunk = 1 << 20;
+
+// Copies the rest of From, from its position on, to To.
+void CopyRest(TStream& From, TStream& To)
+{
+  std::vector<uint8_t> buffer(static_cast<size_t>(CopyChunk));
+  for (int32_t n; (n = From.Read(buffer.data(), CopyChunk)) > 0;) To.WriteBuffer(buffer.data(), n);
+}
+
+// Whether anything (a file, a folder, a link) stands at Path.
+bool PathTaken(const std::string& Path)
+{
+  struct stat st;
+  return ::lstat(Path.c_str(), &st) == 0;
+}
+
+// A file name split into its base and its extension (with its period; '' when there is none).
+void SplitName(const std::string& Name, std::string& Base, std::string& Ext)
+{
+  const size_t dot = Name.rfind('.');
+  Base = dot == std::string::npos ? Name : Name.substr(0, dot);
+  Ext = dot == std::string::npos ? std::string() : Name.substr(dot);
+}
+
+// The tab width that a file's extension asks for.
+int TabWidthFor(const std::string& Name)
+{
+  std::string base, ext;
+  SplitName(ExtractFileName(Name), base, ext);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (ext == ".pas") return 2;
+  if (ext == ".c" || ext == ".h" || ext == ".cpp" || ext == ".hpp") return 4;
+  return 8;
+}
+
+void ShowError(const std::exception& E)
+{
+  if (Application)
+    Application->HandleException(E);
+  else
+    Prompts().ErrorBox(E.what());
+}
+
+// The name the document's backups are made from.
+std::string BackupBase(const TFrameForm& F)
+{
+  return F.InfoList1.TagStr().empty() ? std::string("無題.txt") : ExtractFileName(F.InfoList1.TagStr());
+}
+
+// The first free backup name of the document from number From on; '' when none is free.
+std::string FreeBackupName(const TFrameForm& F, int From)
+{
+  std::string base, ext;
+  SplitName(BackupBase(F), base, ext);
+  for (int k = From; k <= MaxBackupNumber; ++k) {
+    const std::string candidate = F.BackupFolder() + "$~" + base + std::to_string(k) + ext;
+    if (!PathTaken(candidate)) return candidate;
+  }
+  return std::string();
+}
+
+// The backup name to write now. Another copy of the program may have written a backup under the
+// name since it was made: then the next free number is taken, so that no copy's backup is lost. A
+// backup that this window wrote itself is written over.
+std::string BackupTarget(TFrameForm& F)
+{
+  if (!F.FBackupName.empty() && F.FBackupName != F.FBackupWritten && PathTaken(F.FBackupName))
+    F.FBackupName = FreeBackupName(F, 1);
+  return F.FBackupName;
+}
+
+// The file on disk as it was last saved, copied to the backup name; a copy that fails is let go.
+void CopyFileToBackup(TFrameForm& F)
+{
+  const std::string target = BackupTarget(F);
+  if (target.empty()) return;
+  try {
+    TRegularFileStream source(F.InfoList1.TagStr());
+    TReplacingFileStream copy(target);
+    CopyRest(source, copy);
+    copy.Commit();
+    F.FBackupWritten = target;
+  } catch (const std::exception&) {
+  }
+}
+
+// After a save to Name, a partly loaded document continues from the saved file: its blocks are the
+// file's first bytes and the rest follows them there.
+void NoteSaved(TFrameForm& F, const std::string& Name)
+{
+  if (F.FWholeFile) return;
+  try {
+    TSourceStream saved(Name);
+    TFrameForm::TSourceFile source = saved.Identity();
+    source.ReadBytes = F.InfoList1.Size();
+    F.FSource = source;
+  } catch (const std::exception&) {
+    // The next save finds the file changed and says so.
+    F.FSource.Valid = false;
+  }
+}
+
+// The question of every close with changes; the answer decides whether the close may go ahead.
+bool AnswerSaveQuestion(TFrameForm& F)
+{
+  const std::string name = F.InfoList1.TagStr().empty() ? Sjis("無題") : PathToText(F.InfoList1.TagStr());
+  switch (Prompts().Warning(Sjis("ﾌｧｲﾙ ") + name + Sjis(" の内容が変更されています。") + "\r\n\r\n" +
+                                Sjis("変更を保存しますか ?"),
+                            mbYesNoCancel)) {
+    case mrYes:
+      // The backup keeps the file as it was last saved.
+      if (F.BackupEnabled() && !F.InfoList1.TagStr().empty()) CopyFileToBackup(F);
+      return F.Save1Click();
+    case mrNo:
+      F.WriteBackup();
+      return true;
+    default:
+      F.CheckBinary();
+      return false;
+  }
+}
+
+}  // namespace
+
+// ---- Opening --------------------------------------------------------------------------------
+
+void TFrameForm::LoadDocument(const std::string& Name)
+{
+  LoadFileData(Name);
+  InfoList1.SetTagStr(Name);
+  CheckBinary();
+  // The blocks are in; whatever the settings hold, a block of them must be what the editor shows.
+  // Without a readable last position the document starts at its beginning.
+  bool lastFile = false;
+  int lastBlock = 0, lastSel = 0, lastTop = 1;
+  try {
+    lastFile = Name == Parameter1.ReadString("OpenFile");
+    if (lastFile) {
+      lastBlock = Parameter1.ReadInteger("LastBIndex");
+      lastSel = Parameter1.ReadInteger("LastSel");
+      lastTop = Parameter1.ReadInteger("LastViewTop");
+    }
+  } catch (const Exception&) {
+    lastFile = false;
+  }
+  FBlockIndex = lastFile ? std::clamp(lastBlock, 0, FBlockCount - 1) : 0;
+  ShowBlock(FBlockIndex);
+  const int width = FDefaultExt ? TabWidthFor(Name) : FTabSize;
+  RichEdit1->SetTabStops(width);
+  FTabSize = width;
+  SetPanelText(2, std::string());
+  RichEdit1->SetModified(false);
+  FDataChanged = false;
+  if (lastFile) {
+    const int line = RichEdit1->LineFromChar(lastSel);
+    const int top = FMode == dmDump ? static_cast<int>(static_cast<int64_t>(lastTop) * 491 / 100) : lastTop;
+    ScrollToLine(top);
+    if (top <= line && line < top + VisibleLines() - 1) RichEdit1->SetSelStart(lastSel);
+  }
+}
+
+namespace {
+
+// Makes the file Name this window's document.
+void OpenHere(TFrameForm& F, const std::string& Name)
+{
+  F.LoadDocument(Name);
+  F.MakeBackupName();
+  F.UpdateCaption();
+  F.FFoundPos = 0;
+  F.FStatusCaret = 0;
+  F.UpdateStatus();
+}
+
+}  // namespace
+
+void TFrameForm::Open1Click()
+{
+  TFileDialogData data = OpenDialog1;
+  data.FileName = InfoList1.TagStr().empty() ? Parameter1.ReadString("OpenFile") : InfoList1.TagStr();
+  data.InitialDir = ExtractFileDir(data.FileName);
+  if (!Prompts().OpenDialog(data)) return;
+  OpenDialog1 = data;
+  if (InfoList1.TagStr().empty() && !StoreBlock())
+    OpenHere(*this, data.FileName);
+  else
+    StartCopy({data.FileName});
+}
+
+void TFrameForm::DropFiles(const std::vector<std::string>& Names)
+{
+  std::string taken;
+  std::vector<std::string> further;
+  for (const std::string& name : Names) {
+    if (taken.empty() && InfoList1.TagStr().empty() && RichEdit1->Text().empty())
+      taken = name;
+    else
+      further.push_back(name);
+  }
+  if (!taken.empty()) {
+    if (FileExists(taken))
+      OpenHere(*this, taken);
+    else
+      Prompts().ShowMessage(PathToText(taken) + Sjis(" は開けません。!!"));
+  }
+  if (!further.empty()) StartCopy(further);
+}
+
+void TFrameForm::dragEnterEvent(QDragEnterEvent* E)
+{
+  if (E->mimeData()->hasUrls()) E->acceptProposedAction();
+}
+
+void TFrameForm::dropEvent(QDropEvent* E)
+{
+  std::vector<std::string> names;
+  for (const QUrl& url : E->mimeData()->urls())
+    if (url.isLocalFile()) names.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  E->acceptProposedAction();
+  DropFiles(names);
+}
+
+// ---- Saving ---------------------------------------------------------------------------------
+
+void TFrameForm::WriteDataToStream(TStream& Stream)
+{
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&Stream)) memory->Clear();
+  Stream.SetPosition(0);
+  InfoList1.SaveDataToStream(Stream);
+}
+
+void TFrameForm::WriteDataToFile(const std::string& Name)
+{
+  if (FWholeFile) {
+    InfoList1.SaveDataToFile(Name);
+    return;
+  }
+  // The unread rest comes from the file the document was read from, as it was then.
+  TSourceStream source(InfoList1.TagStr());
+  if (!source.SameFile(FSource))
+    throw EStreamError(Sjis("ﾌｧｲﾙ ") + PathToText(InfoList1.TagStr()) +
+                       Sjis(" は読み込んだ後で変更されています。") + "\r\n" +
+                       Sjis("読み込んでいない部分を保存できないため、保存を中止しました。"));
+  TReplacingFileStream file(Name);
+  InfoList1.SaveDataToStream(file);
+  source.SetPosition(FSource.ReadBytes);
+  CopyRest(source, file);
+  file.Commit();
+}
+
+bool TFrameForm::SaveDocument(const std::string& Name)
+{
+  try {
+    StoreBlock();
+    CheckBinary();
+    WriteDataToFile(Name);
+  } catch (const std::exception& e) {
+    ShowError(e);
+    return false;
+  }
+  return true;
+}
+
+bool TFrameForm::Save1Click()
+{
+  if (InfoList1.TagStr().empty()) return SaveAs1Click();
+  if (!SaveDocument(InfoList1.TagStr())) return false;
+  NoteSaved(*this, InfoList1.TagStr());
+  SetPanelText(2, std::string());
+  FDataChanged = false;
+  RichEdit1->SetModified(false);
+  return true;
+}
+
+bool TFrameForm::SaveAs1Click()
+{
+  std::string name = InfoList1.TagStr();
+  if (name.empty()) name = ExtractFilePath(Parameter1.ReadString("SaveFile")) + "無題.txt";
+  TFileDialogData data = SaveDialog1;
+  data.InitialDir = ExtractFileDir(name);
+  data.FileName = name;
+  if (!Prompts().SaveDialog(data)) return false;
+  SaveDialog1 = data;
+  Parameter1.WriteString("SaveFile", data.FileName);
+  name = data.FileName;
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  if (FileExists(name) &&
+      Prompts().Warning(PathToText(name) + Sjis(" は既に存在します。") + "\r\n\r\n" + Sjis("上書きしますか ?"),
+                        mbYesNo) != mrYes)
+    return false;
+  if (!SaveDocument(name)) return false;
+  NoteSaved(*this, name);
+  FDataChanged = false;
+  SetPanelText(2, std::string());
+  InfoList1.SetTagStr(name);
+  UpdateCaption();
+  return true;
+}
+
+// ---- Backups --------------------------------------------------------------------------------
+
+void TFrameForm::MakeBackupName()
+{
+  const std::string name = BackupBase(*this);
+  FBackupName = name.rfind("$~", 0) == 0 ? std::string() : FreeBackupName(*this, 1);
+}
+
+bool TFrameForm::WriteBackup()
+{
+  // A partly loaded document is never empty: its file's rest follows the blocks.
+  if (!BackupEnabled() || FBackupName.empty() || !FDataChanged || (InfoList1.Size() == 0 && FWholeFile))
+    return false;
+  const std::string target = BackupTarget(*this);
+  if (target.empty() || !SaveDocument(target)) return false;
+  FBackupWritten = target;
+  return true;
+}
+
+void TFrameForm::ClearBackupFolder(bool ToRecycleBin)
+{
+  TSearchRecs recs;
+  recs.SetPath(BackupFolder() + "*.*");
+  std::vector<std::string> paths;
+  for (int32_t i = 0; i < recs.Count(); ++i) {
+    TSearchRec rec;
+    recs.GetRec(i, rec);
+    paths.push_back(BackupFolder() + rec.Name);
+  }
+  if (!paths.empty()) ShellDeleteFiles(paths, ToRecycleBin);
+}
+
+void TFrameForm::N20Click() { Launcher().OpenPath(ExtractFileDir(BackupFolder())); }
+
+// ---- Closing --------------------------------------------------------------------------------
+
+void TFrameForm::FormCloseQuery(bool& CanClose)
+{
+  // A partly loaded document is asked for like a whole one: its rest is saved with it.
+  CanClose = true;
+  if (StoreBlock() && Tag() != -1) CanClose = AnswerSaveQuestion(*this);
+  WriteBackSettings();
+  SaveSettings();
+}
+
+void TFrameForm::FormDestroy() {}
+
+void TFrameForm::X1Click()
+{
+  if (StoreBlock() && !AnswerSaveQuestion(*this)) return;
+  SetTag(-1);
+  close();
+  // A close that did not take place leaves the question to the next close.
+  if (isVisible()) SetTag(0);
+}

@@ -1,0 +1,246 @@
+// Cutting files into blocks, moving between blocks by keys and commands, jumping, re-splitting,
+// resizing and storing edited text back, on the real window.
+#include <string>
+#include <vector>
+
+#include "tests/app/DocumentKit.h"
+
+namespace {
+
+using BlockTest = DocumentTest;
+
+TEST_F(BlockTest, FilesAreCutAtTheBlockSizeWithoutSplittingALineBreakOrACharacter)
+{
+  std::string crAtBoundary(2049, 'a');
+  crAtBoundary[1023] = '\r';
+  std::string leadAtBoundary(3000, 'a');
+  leadAtBoundary[1023] = '\x88';  // the first byte of 亜 ends the block
+  leadAtBoundary[1024] = '\x9F';
+  std::string trailAtBoundary(3000, 'a');
+  trailAtBoundary[1022] = '\x88';  // 亜 ends with the block
+  trailAtBoundary[1023] = '\x9F';
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    int Count, SizeKB;
+    std::vector<int32_t> Sizes;
+    bool Whole;
+  } cases[] = {
+      {"an empty file", "", 0, 16, {0}, true},
+      {"exactly 1 MiB in one block", std::string(1048576, 'x'), 0, 16, {1048576}, true},
+      {"a CR before the boundary takes the next byte", crAtBoundary, -1, 1, {1025, 1024, 0}, true},
+      {"a lead byte before the boundary takes its trail byte", leadAtBoundary, -1, 1, {1025, 1024, 951}, true},
+      {"a trail byte before the boundary moves nothing", trailAtBoundary, -1, 1, {1024, 1024, 952}, true},
+      {"at most two blocks of a 5 KB file", std::string(5120, 'y'), 2, 1, {1024, 1024}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open(Path("f.txt"), c.Bytes, c.Count, c.SizeKB);
+    EXPECT_EQ(BlockSizes(), c.Sizes);
+    EXPECT_EQ(Form->FBlockCount, static_cast<int>(c.Sizes.size()));
+    EXPECT_EQ(Form->FBlockLines.size(), c.Sizes.size());
+    EXPECT_EQ(Form->FWholeFile, c.Whole);
+    EXPECT_EQ(Document(), c.Bytes.substr(0, Document().size()));
+    for (size_t k = 0; k < c.Sizes.size(); ++k)
+      EXPECT_EQ(Form->InfoList1.GetItem(static_cast<int32_t>(k)).Tag, c.Bytes.empty() ? "" : std::to_string(k));
+  }
+}
+
+TEST_F(BlockTest, AnEmptyFileTakesTypingAndSavesIt)
+{
+  Open(Path("empty.txt"), "");
+  Type("abc");
+  EXPECT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(Path("empty.txt")), "abc");
+}
+
+TEST_F(BlockTest, AFileOverOneMiBIsReadInFourBlocksOf256KBAndTheSettingsStay)
+{
+  const std::string bytes = SjisText(2097152);
+  Open(Path("big.txt"), bytes, 0, 16);
+  ASSERT_EQ(Form->FBlockCount, 4);
+  for (int32_t size : BlockSizes()) {
+    EXPECT_GE(size, 262144);
+    EXPECT_LE(size, 262145);
+  }
+  EXPECT_EQ(Document(), bytes.substr(0, Document().size()));
+  EXPECT_FALSE(Form->FWholeFile);
+  EXPECT_EQ(Panel(7), "1/4");
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(IniValue("BSize"), "256");
+  EXPECT_EQ(IniValue("BCount"), "4");
+}
+
+// Four blocks of 64 lines of 16 bytes; each block shows 65 lines, the last one empty.
+class MovingTest : public DocumentTest {
+ protected:
+  void SetUp() override
+  {
+    DocumentTest::SetUp();
+    Open(Path("lines.txt"), Lines16(256), -1, 1);
+    ASSERT_EQ(Form->FBlockCount, 4);
+    ASSERT_EQ(Form->RichEdit1->LineCount(), 65);
+  }
+  int Line() const { return Form->RichEdit1->LineFromChar(-1) + 1; }
+};
+
+TEST_F(MovingTest, ArrowAndPageKeysCrossIntoTheNeighbouringBlocks)
+{
+  for (int i = 0; i < 64; ++i) Key(Qt::Key_Down);
+  EXPECT_EQ(Form->FBlockIndex, 0);
+  EXPECT_EQ(Line(), 65);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Form->FBlockIndex, 1);
+  EXPECT_EQ(CaretPos(), 0);
+  EXPECT_EQ(Editor(), Lines16(128).substr(1024));
+  EXPECT_EQ(Panel(7), "2/4");
+  EXPECT_EQ(Panel(0), "66,1");
+
+  // Up on the first line: the previous block, with the caret at the start of its last line.
+  Key(Qt::Key_Up);
+  EXPECT_EQ(Form->FBlockIndex, 0);
+  EXPECT_EQ(Line(), 65);
+  EXPECT_EQ(CaretPos(), Form->RichEdit1->LineIndex(64));
+
+  // With Shift held the keys only select.
+  Caret(0);
+  Key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(Form->FBlockIndex, 0);
+
+  Form->D2Click();
+  EXPECT_EQ(Form->FBlockIndex, 3);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(Form->FBlockIndex, 3);
+  Caret(0);
+  Key(Qt::Key_PageUp);
+  EXPECT_EQ(Form->FBlockIndex, 2);
+  EXPECT_EQ(Line(), 65);
+}
+
+TEST_F(MovingTest, TopEndAndJumpShowTheBlockOfTheLine)
+{
+  Form->D2Click();
+  EXPECT_EQ(Form->FBlockIndex, 3);
+  EXPECT_EQ(CaretPos(), static_cast<int>(Editor().size()));
+  Form->T1Click();
+  EXPECT_EQ(Form->FBlockIndex, 0);
+  EXPECT_EQ(CaretPos(), 0);
+
+  struct Case {
+    const char* Text;
+    int Block, Line;
+    const char* Proposed;  // what the box proposes the next time
+  } cases[] = {
+      {"0", 0, 1, "1"},       {"-5", 0, 1, "1"},   {"abc", 0, 1, "1"},
+      {"66", 1, 1, "66"},     {"140", 2, 10, "140"}, {"100000", 3, 65, "260"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Prompts.Script(TScriptedPrompts::TAnswer{mrOk, c.Text});
+    Shortcut(Qt::Key_F5);
+    EXPECT_EQ(Prompts.Records.back().Kind, "input");
+    EXPECT_EQ(Prompts.Records.back().Caption, S("ジャンプ"));
+    EXPECT_EQ(Form->FBlockIndex, c.Block);
+    EXPECT_EQ(Line(), c.Line);
+    EXPECT_EQ(Form->FJumpText, c.Proposed);
+  }
+  // A cancelled box changes nothing.
+  Shortcut(Qt::Key_F5);
+  EXPECT_EQ(Form->FBlockIndex, 3);
+  EXPECT_EQ(Prompts.Records.back().Value, "260");
+}
+
+TEST_F(MovingTest, EditsSurviveMovingBetweenBlocks)
+{
+  Type("X");
+  Form->NextBlock();
+  Type("Y");
+  Form->T1Click();
+  EXPECT_EQ(Editor().substr(0, 2), "XL");
+  EXPECT_TRUE(Form->FDataChanged);
+  const std::string all = Lines16(256);
+  EXPECT_EQ(Document(), "X" + all.substr(0, 1024) + "Y" + all.substr(1024));
+}
+
+TEST_F(BlockTest, ReSplittingAGrownDocumentKeepsEveryByte)
+{
+  // Two blocks of a 5 KB file are read; typing makes them need three.
+  const std::string bytes = Lines16(320);
+  Open(Path("five.txt"), bytes, 2, 1);
+  ASSERT_EQ(BlockSizes(), (std::vector<int32_t>{1024, 1024}));
+  const std::string typed(100, 'z');
+  Type(QString::fromStdString(typed));
+  Shortcut(Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(BlockSizes(), (std::vector<int32_t>{1024, 1024, 100}));
+  EXPECT_EQ(Document(), typed + bytes.substr(0, 2048));
+  EXPECT_EQ(Form->FBlockIndex, 0);
+  EXPECT_EQ(Form->FBlockLines.size(), 3u);
+  EXPECT_FALSE(Form->FWholeFile);
+  // The file's unread rest is still there to be saved after the blocks.
+  EXPECT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(Path("five.txt")), typed + bytes);
+}
+
+TEST_F(BlockTest, ResizingCountsTheWrappedLinesAgainAndKeepsTyping)
+{
+  Open(Path("long.txt"), std::string(2000, 'w') + "\r\nshort\r\n");
+  ASSERT_TRUE(Form->RichEdit1->WordWrap());
+  Type("T");
+  const int wide = Form->FBlockLines[0];
+  Form->resize(Form->width() / 2, Form->height());
+  Settle();
+  EXPECT_GT(Form->FBlockLines[0], wide);
+  EXPECT_EQ(Form->FBlockLines[0], Form->RichEdit1->LineCount());
+  EXPECT_EQ(Document().substr(0, 3), "Tww");
+}
+
+TEST_F(BlockTest, BrokenEscapesAreRefusedAndStayInTheEditor)
+{
+  // The block holds a byte that is not text, so it is shown with escapes.
+  Open(Path("bin.dat"), std::string("ab\x01" "cd", 5));
+  ASSERT_EQ(Editor(), "ab~01~cd");
+  Form->RichEdit1->SetSelStart(8);
+  Type("~4");
+  Shortcut(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Form->FMode, dmText);
+  EXPECT_EQ(Editor(), "ab~01~cd~4");
+  EXPECT_TRUE(Form->RichEdit1->Modified());
+  EXPECT_EQ(Document(), std::string("ab\x01" "cd", 5));
+  EXPECT_NE(ShownTexts().find(S("ブロックに格納できません")), std::string::npos);
+  // Nor does the window close over it.
+  EXPECT_FALSE(Close());
+  EXPECT_EQ(Editor(), "ab~01~cd~4");
+  // Once mended, the text goes in.
+  Type("1~");
+  Shortcut(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Form->FMode, dmDump);
+  EXPECT_EQ(Document(), std::string("ab\x01" "cdA", 6));
+}
+
+TEST_F(BlockTest, TextShownWithoutEscapesIsStoredAsTyped)
+{
+  // The second block turns the document's binary operation on; the first is plain text.
+  Open(Path("mixed.dat"), std::string(1024, 'p') + std::string("\x02\x03", 2), -1, 1);
+  ASSERT_TRUE(Form->InfoList1.BinaryOperation());
+  Type("~41~");
+  Form->NextBlock();
+  EXPECT_EQ(Document().substr(0, 5), "~41~p");
+}
+
+TEST_F(BlockTest, ABrokenDumpIsRefusedAndTheBlockKeepsItsBytes)
+{
+  Open(Path("abc.txt"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  Shortcut(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_EQ(Editor().substr(10, 2), "41");
+  // The second pair of the second line becomes "5G".
+  Form->RichEdit1->SetSelStart(78 + 13);
+  Form->RichEdit1->SetSelLength(2);
+  Type("5G");
+  Shortcut(Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(Form->FMode, dmDump);
+  EXPECT_EQ(Document(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_NE(ShownTexts().find(S("ダンプに読み取れない箇所")), std::string::npos);
+  EXPECT_NE(ShownTexts().find("17"), std::string::npos);  // line 1 and the "Q" before the broken pair
+}
+
+}  // namespace

@@ -1,0 +1,495 @@
+// Opening, editing and saving on the real window: the saved bytes, partly loaded documents and
+// their unread rest, Save As, failed writes, files changed on disk, backups, dropped files and the
+// close question.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QMimeData>
+#include <QUrl>
+#include <csignal>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/Param.h"
+#include "tests/Fifo.h"
+#include "tests/app/DocumentKit.h"
+
+namespace {
+
+class FileTest : public DocumentTest {
+ protected:
+  void SaveAsAnswer(const std::string& Name) { Prompts.Script(TScriptedPrompts::TAnswer{mrOk, Name}); }
+  std::string Backup(const std::string& Name) const { return Path("Backup/" + Name); }
+  // The close question and its answer.
+  void Answer(int Result) { Prompts.Script(Result); }
+  // Drags Data over the window and drops it there, as a file manager does.
+  void Drop(QMimeData& Data)
+  {
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &drop);
+  }
+  size_t Questions() const
+  {
+    size_t n = 0;
+    for (const std::string& s : Prompts.Shown) n += s.find(S("の内容が変更されています。")) != std::string::npos;
+    return n;
+  }
+};
+
+// While it lives, no file of this process may grow past Limit bytes: writes beyond it fail, as on
+// a full disk, for root too.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t Limit)
+  {
+    ::getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = FOld;
+    limit.rlim_cur = Limit;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit()
+  {
+    ::setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+
+ private:
+  rlimit FOld{};
+  void (*FOldHandler)(int) = nullptr;
+};
+
+// While it lives, a process running as root acts as the user nobody, to whom Folder is open for
+// reading; anyone else stays who they are.
+class TOtherUser {
+ public:
+  explicit TOtherUser(const std::string& Folder)
+  {
+    if (::geteuid() != 0) return;
+    FFolder = Folder;
+    ::chmod(Folder.c_str(), 0755);
+    FSwitched = ::seteuid(65534) == 0;
+  }
+  ~TOtherUser()
+  {
+    if (FSwitched) EXPECT_EQ(::seteuid(0), 0);
+    if (!FFolder.empty()) ::chmod(FFolder.c_str(), 0700);
+  }
+
+ private:
+  std::string FFolder;
+  bool FSwitched = false;
+};
+
+TEST_F(FileTest, EditsInTextAndDumpModeAreSavedAsExactlyTheirBytes)
+{
+  const std::string bytes = Lines16(100) + std::string("\x00\xFF", 2);
+  Open(Path("doc.dat"), bytes, -1, 1);
+  Form->NextBlock();
+  Shortcut(Qt::Key_D, Qt::ControlModifier);
+  Caret(10);  // the first pair of block 1's dump, at address 400
+  Form->RichEdit1->SetSelLength(2);
+  Type("5A");
+  Shortcut(Qt::Key_T, Qt::ControlModifier);
+  Form->T1Click();
+  Type("A");
+  EXPECT_TRUE(Form->Save1Click());
+  std::string expected = "A" + bytes;
+  expected[1 + 1024] = 'Z';
+  EXPECT_EQ(ReadFile(Path("doc.dat")), expected);
+  EXPECT_FALSE(Form->FDataChanged);
+  EXPECT_EQ(Panel(2), "");
+  // The saved file keeps the old file's permission bits.
+  ::chmod(Path("doc.dat").c_str(), 0640);
+  Type("B");
+  ASSERT_TRUE(Form->RichEdit1->Modified());
+  EXPECT_TRUE(Form->Save1Click());
+  struct stat st;
+  ASSERT_EQ(::stat(Path("doc.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileTest, APartlyLoadedFileKeepsItsUnreadRestThroughSaves)
+{
+  const std::string bytes = SjisText(3 * 1048576);
+  Open(Path("big.txt"), bytes);
+  ASSERT_FALSE(Form->FWholeFile);
+  ASSERT_EQ(Form->FBlockCount, 4);
+  const size_t read = Document().size();
+  Type("A");
+  Form->D2Click();
+  Type("Z");
+  EXPECT_TRUE(Form->Save1Click());
+  const std::string once = "A" + bytes.substr(0, read) + "Z" + bytes.substr(read);
+  EXPECT_EQ(ReadFile(Path("big.txt")), once);
+  // The saved file is the document's file now: a second save goes on from it.
+  Form->T1Click();
+  Key(Qt::Key_Delete);
+  EXPECT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(Path("big.txt")), bytes.substr(0, read) + "Z" + bytes.substr(read));
+  // Save As onto another file writes the rest there too and leaves this one alone.
+  Type("Q");
+  SaveAsAnswer(Path("other.txt"));
+  EXPECT_TRUE(Form->SaveAs1Click());
+  EXPECT_EQ(ReadFile(Path("other.txt")), "Q" + bytes.substr(0, read) + "Z" + bytes.substr(read));
+  EXPECT_EQ(ReadFile(Path("big.txt")), bytes.substr(0, read) + "Z" + bytes.substr(read));
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("other.txt"));
+}
+
+TEST_F(FileTest, AFileChangedOnDiskIsNotOverwrittenByAPartlyLoadedDocument)
+{
+  const std::string bytes = SjisText(1048576 + 5000);
+  Open(Path("big.txt"), bytes);
+  ASSERT_FALSE(Form->FWholeFile);
+  Type("A");
+  const std::string theirs = bytes + "appended by another program";
+  WriteFile(Path("big.txt"), theirs);
+  EXPECT_FALSE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(Path("big.txt")), theirs);
+  EXPECT_TRUE(Form->FDataChanged);
+  EXPECT_EQ(Document().substr(0, 1), "A");
+  EXPECT_NE(ShownTexts().find(S("は読み込んだ後で変更されています。")), std::string::npos);
+  // Saving under another name is refused too: the rest that belongs to the document is gone.
+  SaveAsAnswer(Path("copy.txt"));
+  EXPECT_FALSE(Form->SaveAs1Click());
+  EXPECT_FALSE(Exists(Path("copy.txt")));
+}
+
+TEST_F(FileTest, SaveAsDropsATrailingPeriodAndAsksBeforeOverwriting)
+{
+  Start();
+  Type("new");
+  SaveAsAnswer(Path("abc."));
+  EXPECT_TRUE(Form->SaveAs1Click());
+  EXPECT_EQ(ReadFile(Path("abc")), "new");
+  EXPECT_EQ(Form->Parameter1.ReadString("SaveFile"), Path("abc."));
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("abc"));
+  EXPECT_EQ(Form->windowTitle().toStdString(), "Tandrel  Version 4.7 - " + Path("abc"));
+
+  WriteFile(Path("taken.txt"), "theirs");
+  Type("more ");
+  SaveAsAnswer(Path("taken.txt"));
+  Prompts.Script(mrNo);
+  EXPECT_FALSE(Form->SaveAs1Click());
+  EXPECT_EQ(Prompts.Records.back().Text,
+            Path("taken.txt") + S(" は既に存在します。") + "\r\n\r\n" + S("上書きしますか ?"));
+  EXPECT_EQ(ReadFile(Path("taken.txt")), "theirs");
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("abc"));
+  EXPECT_EQ(Editor(), "newmore ");
+
+  SaveAsAnswer(Path("taken.txt"));
+  Prompts.Script(mrYes);
+  EXPECT_TRUE(Form->SaveAs1Click());
+  EXPECT_EQ(ReadFile(Path("taken.txt")), "newmore ");
+}
+
+TEST_F(FileTest, AFailedWriteLeavesTheOldFileWholeAndTheChangesInTheDocument)
+{
+  const std::string bytes(8192, 'o');
+  Open(Path("doc.txt"), bytes);
+  Type("X");
+  {
+    const TFileSizeLimit limit(4096);
+    EXPECT_FALSE(Form->Save1Click());
+  }
+  EXPECT_EQ(ReadFile(Path("doc.txt")), bytes);
+  EXPECT_TRUE(Form->FDataChanged);
+  EXPECT_EQ(Shown("error"), 1u);
+  // No new file is left beside the document.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 2);  // doc.txt and Backup
+  // The close question's Yes with a failing save keeps the window.
+  Answer(mrYes);
+  bool closed;
+  {
+    const TFileSizeLimit limit(4096);
+    closed = Close();
+  }
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(ReadFile(Path("doc.txt")), bytes);
+  EXPECT_TRUE(Form->FDataChanged);
+  Answer(mrYes);
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(ReadFile(Path("doc.txt")), "X" + bytes);
+}
+
+TEST_F(FileTest, AFileInAReadOnlyFolderIsNotSavedAndKeepsItsChanges)
+{
+  std::filesystem::create_directory(Path("ro"));
+  Open(Path("ro/doc.txt"), "old");
+  ::chmod(Path("ro").c_str(), 0555);
+  Type("X");
+  bool saved;
+  {
+    // Permissions do not stop root: the save is then made as another user.
+    const TOtherUser user(Dir);
+    saved = Form->Save1Click();
+  }
+  ::chmod(Path("ro").c_str(), 0755);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadFile(Path("ro/doc.txt")), "old");
+  EXPECT_TRUE(Form->FDataChanged);
+  EXPECT_EQ(Shown("error"), 1u);
+}
+
+TEST_F(FileTest, BackupNamesTakeTheFirstFreeNumber)
+{
+  std::filesystem::create_directory(Path("Backup"));
+  WriteFile(Backup("$~memo1.txt"), "");
+  for (int k = 1; k <= 100; ++k) WriteFile(Backup("$~full" + std::to_string(k) + ".txt"), "");
+  struct Case {
+    const char* File;
+    std::string Expected;
+  } cases[] = {
+      {"memo.txt", Backup("$~memo2.txt")},
+      {"readme", Backup("$~readme1")},
+      {"$~memo1.txt", ""},
+      {"full.txt", ""},
+      {"a.b.c", Backup("$~a.b1.c")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    WriteFile(Path(c.File), "x");
+    Start({Path(c.File)});
+    EXPECT_EQ(Form->FBackupName, c.Expected);
+  }
+  Start();
+  EXPECT_EQ(Form->FBackupName, Backup("$~無題1.txt"));
+}
+
+TEST_F(FileTest, TheCloseQuestionsYesBacksUpTheOldFileAndNoTheChangedDocument)
+{
+  WriteFile(Path("memo.txt"), "saved");
+  Start({Path("memo.txt")});
+  Type("1");
+  Answer(mrYes);
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(Questions(), 1u);
+  EXPECT_EQ(ReadFile(Backup("$~memo1.txt")), "saved");
+  EXPECT_EQ(ReadFile(Path("memo.txt")), "1saved");
+
+  Start({Path("memo.txt")});
+  EXPECT_EQ(Form->FBackupName, Backup("$~memo2.txt"));
+  Type("2");
+  Answer(mrNo);
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(ReadFile(Backup("$~memo2.txt")), "21saved");
+  EXPECT_EQ(ReadFile(Path("memo.txt")), "1saved");
+
+  // Cancel keeps the window and writes nothing but the settings.
+  Start({Path("memo.txt")});
+  Type("3");
+  Answer(mrCancel);
+  EXPECT_FALSE(Close());
+  EXPECT_FALSE(Exists(Backup("$~memo3.txt")));
+  EXPECT_TRUE(Exists(IniName()));
+  Answer(mrNo);
+  EXPECT_TRUE(Close());
+}
+
+TEST_F(FileTest, ABackupNameThatAnotherCopyTookMovesOnToTheNextNumber)
+{
+  WriteFile(Path("memo.txt"), "mine");
+  Start({Path("memo.txt")});
+  ASSERT_EQ(Form->FBackupName, Backup("$~memo1.txt"));
+  // Another copy of the program wrote its backup under the same name in the meantime.
+  WriteFile(Backup("$~memo1.txt"), "the other copy's");
+  Type("x");
+  Answer(mrNo);
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(ReadFile(Backup("$~memo1.txt")), "the other copy's");
+  EXPECT_EQ(ReadFile(Backup("$~memo2.txt")), "xmine");
+}
+
+TEST_F(FileTest, APartlyLoadedDocumentIsAskedForAndBackedUpWhole)
+{
+  const std::string bytes = SjisText(1048576 + 3000);
+  Open(Path("big.txt"), bytes);
+  ASSERT_FALSE(Form->FWholeFile);
+  const size_t read = Document().size();
+  Form->D2Click();
+  Type("E");
+  Answer(mrNo);
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(Questions(), 1u);
+  EXPECT_EQ(ReadFile(Backup("$~big1.txt")), bytes.substr(0, read) + "E" + bytes.substr(read));
+  EXPECT_EQ(ReadFile(Path("big.txt")), bytes);
+}
+
+TEST_F(FileTest, AnUntitledDocumentStaysOpenWhenItsSaveAsIsCancelled)
+{
+  Start();
+  Type("draft");
+  Answer(mrYes);  // the close question; the save dialog that follows is cancelled
+  EXPECT_FALSE(Close());
+  EXPECT_EQ(Prompts.Records.back().Kind, "save");
+  Answer(mrYes);
+  SaveAsAnswer(Path("draft.txt"));
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(ReadFile(Path("draft.txt")), "draft");
+}
+
+TEST_F(FileTest, TheExitCommandMarksTheWindowOnlyWhenItMayClose)
+{
+  WriteFile(Path("memo.txt"), "m");
+  Start({Path("memo.txt")});
+  Type("1");
+  Answer(mrCancel);
+  Form->X1Click();
+  Settle();
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(Form->Tag(), 0);
+  // A failing save keeps the window and the question for the next close.
+  Answer(mrYes);
+  {
+    const TFileSizeLimit limit(1);
+    Form->X1Click();
+  }
+  Settle();
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(Form->Tag(), 0);
+  Answer(mrNo);
+  Form->X1Click();
+  Settle();
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_EQ(Questions(), 3u);
+  EXPECT_EQ(ReadFile(Path("memo.txt")), "m");
+}
+
+TEST_F(FileTest, DroppedFilesOpenWithTheirWholePathsAndTheRestGoToACopy)
+{
+  // A path far longer than 254 characters.
+  std::string folder = Dir;
+  for (int i = 0; i < 6; ++i) {
+    folder += "/" + std::string(60, static_cast<char>('a' + i)) + "日本語";
+    std::filesystem::create_directory(folder);
+  }
+  const std::string first = folder + "/first.txt";
+  WriteFile(first, "dropped");
+  WriteFile(Path("second.txt"), "2");
+  Start();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
+                QUrl::fromLocalFile(QString::fromStdString(Path("second.txt"))),
+                QUrl::fromLocalFile(QString::fromStdString(Path("third.txt")))});
+  Drop(data);
+  EXPECT_EQ(Form->InfoList1.TagStr(), first);
+  EXPECT_EQ(Editor(), "dropped");
+  ASSERT_EQ(Launches.Copies.size(), 1u);
+  EXPECT_EQ(Launches.Copies[0], (std::vector<std::string>{"-T", Path("second.txt"), Path("third.txt")}));
+  // On a window with a document every dropped file goes to a new copy.
+  Drop(data);
+  ASSERT_EQ(Launches.Copies.size(), 2u);
+  EXPECT_EQ(Launches.Copies[1].size(), 4u);
+  EXPECT_EQ(Launches.Copies[1][1], first);
+}
+
+TEST_F(FileTest, TheFileOpenedLastComesBackAtItsBlockTopLineAndCaret)
+{
+  WriteFile(Path("lines.txt"), Lines16(256));
+  Start({"-N-1", "-S1", Path("lines.txt")});
+  Form->NextBlock();
+  Form->NextBlock();
+  Form->ScrollToLine(11);
+  Caret(Form->RichEdit1->LineIndex(14) + 2);
+  const int caret = CaretPos();
+  ASSERT_TRUE(Close());
+  Start({"-N-1", "-S1", Path("lines.txt")});
+  EXPECT_EQ(Form->FBlockIndex, 2);
+  EXPECT_EQ(Form->TopLine(), 11);
+  EXPECT_EQ(CaretPos(), caret);
+  // The same file under another name starts at its beginning.
+  ASSERT_TRUE(Close());
+  std::filesystem::create_symlink(Path("lines.txt"), Path("link.txt"));
+  Start({"-N-1", "-S1", Path("link.txt")});
+  EXPECT_EQ(Form->FBlockIndex, 0);
+}
+
+TEST_F(FileTest, TheTabWidthComesFromTheExtension)
+{
+  const struct {
+    const char* Name;
+    int Width;
+  } cases[] = {{"unit.pas", 2}, {"main.CPP", 4}, {"x.h", 4}, {"readme", 8}, {"page.html", 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile(Path(c.Name), "	x");
+    Start({Path(c.Name)});
+    EXPECT_EQ(Form->FTabSize, c.Width);
+  }
+}
+
+TEST_F(FileTest, FileOpenLoadsIntoAnEmptyWindowAndStartsACopyOtherwise)
+{
+  WriteFile(Path("one.txt"), "one");
+  WriteFile(Path("two.dat"), std::string("t\0wo", 5));
+  Start();
+  Prompts.Script(TScriptedPrompts::TAnswer{mrOk, Path("one.txt")});
+  Form->Open1Click();
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("one.txt"));
+  EXPECT_EQ(Editor(), "one");
+  EXPECT_EQ(Form->FBackupName, Backup("$~one1.txt"));
+  EXPECT_TRUE(Launches.Copies.empty());
+  Shortcut(Qt::Key_D, Qt::ControlModifier);
+  Prompts.Script(TScriptedPrompts::TAnswer{mrOk, Path("two.dat")});
+  Form->Open1Click();
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("one.txt"));
+  ASSERT_EQ(Launches.Copies.size(), 1u);
+  EXPECT_EQ(Launches.Copies[0], (std::vector<std::string>{"-D", Path("two.dat")}));
+}
+
+TEST_F(FileTest, AFileThatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+  TFifo fifo(Path("pipe"));
+  ASSERT_TRUE(fifo.Made());
+  Start();
+  Prompts.Script(TScriptedPrompts::TAnswer{mrOk, Path("pipe")});
+  EXPECT_THROW(Form->Open1Click(), EFOpenError);
+  Type("ok");
+  EXPECT_EQ(Editor(), "ok");
+}
+
+TEST_F(FileTest, BinaryBytesTurnTheBinaryOperationOn)
+{
+  WriteFile(Path("bin.dat"), std::string("a\0b", 3));
+  Start({Path("bin.dat")});
+  EXPECT_EQ(Panel(5), S("ﾊﾞｲﾅﾘﾃﾞｰﾀ"));
+  EXPECT_TRUE(Form->InfoList1.BinaryOperation());
+  EXPECT_TRUE(Form->Parameter1.ReadBoolean("BinaryOperation"));
+}
+
+TEST_F(FileTest, TheBackupFolderOpensAndEmpties)
+{
+  Start();
+  Form->N20Click();
+  ASSERT_EQ(Launches.Opened.size(), 1u);
+  EXPECT_EQ(Launches.Opened[0], Path("Backup"));
+  WriteFile(Backup("$~a1.txt"), "a");
+  std::filesystem::create_directory(Backup("sub"));
+  Prompts.Script(mrYes);
+  Form->ClearBackupFolder(false);
+  EXPECT_TRUE(std::filesystem::is_empty(Path("Backup")));
+}
+
+TEST_F(FileTest, AFileDroppedOnAWindowWithoutSettingsIsShown)
+{
+  WriteFile(IniName(), ParamHeaderLine() + "\r\n");
+  WriteFile(Path("d.txt"), "dropped");
+  Start();
+  ASSERT_EQ(Shown("error"), 1u);  // start-up stopped at the first key
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("d.txt")))});
+  Drop(data);
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("d.txt"));
+  EXPECT_EQ(Editor(), "dropped");
+  Type("x");
+  EXPECT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(Path("d.txt")), "xdropped");
+}
+
+}  // namespace
