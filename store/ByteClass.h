@@ -158,12 +158,6 @@ class TByteScanner {
   unsigned NextStepBeforeLast() { return Step(IsTrailChar(FData[FIndex + 1])); }
   TByteClass ClassOf(unsigned StepIndex) const { return FSteps[StepIndex].Class; }
 
-  // Passes over the text from the current position on, at most Max bytes of it, and returns how
-  // many bytes it passed: plain bytes (IsPlainByte), each of class 0 (a single byte in both rules
-  // and not binary), and whole pairs, whose lead and trail bytes are of those types in both rules and
-  // not binary. The scan is left as it was, so this is Next for many positions at a time, for
-  // callers that handle such text alike. Passes nothing after a lead byte, where the next position
-  // is classified by what came before it.
   // Passes over the next 16 bytes when all of them are plain, and tells whether it did: the same
   // as SkipText for a stretch that holds no pair, without branches that depend on the bytes.
   template <bool Breaks>
@@ -175,6 +169,12 @@ class TByteScanner {
     return plain;
   }
 
+  // Passes over the text from the current position on, at most Max bytes of it, and returns how
+  // many bytes it passed: plain bytes (IsPlainByte), each of class 0 (a single byte in both rules
+  // and not binary), and whole pairs, whose lead and trail bytes are of those types in both rules and
+  // not binary. The scan is left as it was, so this is Next for many positions at a time, for
+  // callers that handle such text alike. Passes nothing after a lead byte, where the next position
+  // is classified by what came before it.
   template <bool Breaks, bool NoTilde = false>
   int32_t SkipText(int32_t Max = INT32_MAX)
   {
@@ -212,15 +212,15 @@ template <bool Breaks, bool NoTilde, class TextF, class OtherF>
 bool ScanText(const uint8_t* Data, int32_t Size, TextF Text, OtherF Other)
 {
   TByteScanner scan(Data, Size);
-  int32_t stretch = 8;
+  int32_t stretch = 1;
   while (!scan.AtEnd()) {
     const int32_t from = scan.Index();
     const int32_t n = scan.SkipText<Breaks, NoTilde>();
     if (n > 0) Text(from, n);
     // Binary data holds text in short runs, which are not worth looking for at every position
     // (the branches would go wrong as often as right): after a long run one position is
-    // classified on its own, after short ones a stretch of positions that grows up to 256.
-    stretch = n >= 16 ? 1 : (stretch < 8 ? 8 : (stretch < 256 ? stretch * 2 : 256));
+    // classified on its own, after each short one twice as many as before, up to 256.
+    stretch = n >= 16 ? 1 : (stretch < 256 ? stretch * 2 : 256);
     const int32_t at = scan.Index();
     if (Size - at > stretch) {
       for (int32_t i = at; i < at + stretch; ++i)

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <memory>
 
 namespace {
 
@@ -218,10 +217,6 @@ inline const char* FindCrLf(const char* From, const char* End, const char*& Brea
     if (x[0] == '\r' && x + 1 < End && x[1] == '\n') return x;
   return nullptr;
 }
-
-}  // namespace
-
-namespace {
 
 template <bool Controls>
 std::string Escape(const uint8_t* Data, int32_t Size)

@@ -28,7 +28,7 @@ const ByteTableRow ByteTable[] = {
     {"41 FD", {0, 0}, {0, 0}, {false, true}},
 };
 
-enum class Skip { None, Text, TextWithBreaks, TextWithoutTilde };
+enum class Skip { None, Text, TextWithBreaks, TextWithoutTilde, Plain16 };
 
 // Classifies every position with the scanner, one by one or passing over text where it can. The
 // classes of passed text follow from its bytes: a lead byte starts a pair, any other byte is plain.
@@ -43,6 +43,7 @@ std::vector<TByteClass> Scan(const std::string& S, Skip How = Skip::None)
       case Skip::Text: scan.SkipText<false>(); break;
       case Skip::TextWithBreaks: scan.SkipText<true>(); break;
       case Skip::TextWithoutTilde: scan.SkipText<true, true>(1 + static_cast<int32_t>(out.size() % 20)); break;
+      case Skip::Plain16: scan.SkipPlain16<true>(); break;
     }
     for (int32_t i = from; i < scan.Index(); ++i)
       if (IsLeadByte(U(S)[i])) {
@@ -176,7 +177,7 @@ TEST(ByteClass, ScannerAgreesWithPerPositionRoutinesOnLongMixedBuffers)
         for (char& c : s)
           if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) > 0x7E) c = 'x';
       if (n % 8 == 0 && !s.empty()) s[rng() % s.size()] = static_cast<char>(rng() & 0xFF);
-      const std::vector<TByteClass> scanned = Scan(s, static_cast<Skip>(n / 2 % 4));
+      const std::vector<TByteClass> scanned = Scan(s, static_cast<Skip>(n / 2 % 5));
       ASSERT_EQ(scanned.size(), s.size());
       bool anyBinary = false;
       for (int32_t i = 0; i < N(s); ++i) {
