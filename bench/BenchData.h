@@ -54,3 +54,36 @@ inline std::string ShiftJisText(size_t Size)
   s.resize(Size, 'x');
   return s;
 }
+
+// Mostly-ASCII text as source files and logs hold it: lines of words, digits and punctuation, now and
+// then a tab or a double-byte character, ending in CR LF.
+inline std::string AsciiText(size_t Size)
+{
+  std::mt19937 rng(5);
+  static const char punctuation[] = ".,;:()=-+*/\"'_#<>{}[]!?";
+  std::string s;
+  s.reserve(Size + 16);
+  size_t lineStart = 0;
+  while (s.size() < Size) {
+    const unsigned pick = rng() % 50;
+    if (pick == 0) {
+      s += "\x88\x9F";  // a kanji
+    } else if (pick == 1) {
+      s += '\t';
+    } else if (pick < 5) {
+      s += punctuation[rng() % (sizeof punctuation - 1)];
+    } else if (pick < 8) {
+      s += std::to_string(rng() % 10000);
+    } else {
+      for (unsigned n = 1 + rng() % 9; n > 0; --n) s += static_cast<char>((rng() % 8 ? 'a' : 'A') + rng() % 26);
+    }
+    s += ' ';
+    if (s.size() - lineStart > 40 + rng() % 60) {
+      s += "\r\n";
+      lineStart = s.size();
+    }
+  }
+  s.resize(Size);
+  return s;
+}
+

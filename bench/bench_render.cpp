@@ -1,5 +1,5 @@
-// The four renderings and the two parsers over 1 MiB of random bytes and of Shift-JIS text; all
-// must be linear. bench/xxd_ratio.sh sets the dump figures beside xxd's.
+// The four renderings and the two parsers over 1 MiB of random bytes, of Shift-JIS text and of
+// mostly-ASCII text; all must be linear. bench/xxd_ratio.sh sets the dump figures beside xxd's.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,7 +11,8 @@ namespace {
 
 std::string Input(const std::string& Kind)
 {
-  return Kind == "Random" ? RandomBytes(OneMiB) : ShiftJisText(OneMiB);
+  if (Kind == "Random") return RandomBytes(OneMiB);
+  return Kind == "Ascii" ? AsciiText(OneMiB) : ShiftJisText(OneMiB);
 }
 
 TInfoBlock Block(const std::string& S) { return {Bytes(S), static_cast<int32_t>(S.size()), ""}; }
@@ -55,13 +56,28 @@ void BM_DumpParse(benchmark::State& State, const char* Kind) { Parsing(State, Ki
 void BM_Crystal(benchmark::State& State, const char* Kind) { Rendering(State, Kind, Crystal); }
 void BM_Binary(benchmark::State& State, const char* Kind) { Rendering(State, Kind, Binary); }
 
+// The dump written a piece at a time into one buffer, as the dump tool writes it out.
+void BM_DumpWrite(benchmark::State& State, const char* Kind)
+{
+  const std::string bytes = Input(Kind);
+  constexpr size_t lines = 1024;
+  std::string buffer(lines * DumpLineLength, ' ');
+  for (auto _ : State) {
+    TDumpWriter writer(Bytes(bytes), static_cast<int32_t>(bytes.size()), 0);
+    while (writer.Write(buffer.data(), lines) > 0) benchmark::DoNotOptimize(buffer.data());
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * bytes.size()));
+}
+
 #define RENDER_BENCH(F)                 \
   BENCHMARK_CAPTURE(F, Random, "Random")->Unit(benchmark::kMillisecond); \
-  BENCHMARK_CAPTURE(F, ShiftJis, "ShiftJis")->Unit(benchmark::kMillisecond)
+  BENCHMARK_CAPTURE(F, ShiftJis, "ShiftJis")->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(F, Ascii, "Ascii")->Unit(benchmark::kMillisecond)
 
 RENDER_BENCH(BM_TextRender);
 RENDER_BENCH(BM_TextParse);
 RENDER_BENCH(BM_DumpRender);
+RENDER_BENCH(BM_DumpWrite);
 RENDER_BENCH(BM_DumpParse);
 RENDER_BENCH(BM_Crystal);
 RENDER_BENCH(BM_Binary);

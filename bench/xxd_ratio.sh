@@ -1,53 +1,78 @@
 #!/usr/bin/env bash
-# Sets our dump rendering and parsing beside xxd and xxd -r on the same bytes (1 MiB of random bytes
-# and of Shift-JIS text) and prints the speed ratios. Both sides are the best of several runs: xxd's
-# of the whole program (start included) writing to /dev/null, ours of the benchmarks' repetitions.
-# Usage: bench/xxd_ratio.sh [BUILD_DIR]   (default: build)
+# Times our dump rendering and parsing beside xxd and xxd -r as whole processes on the same files:
+# random bytes and Shift-JIS text of 1, 16 and 64 MiB. Each side is one program that reads the file,
+# does the work and writes the result to /dev/null: xxd FILE against tools/tandrel_dump FILE, and
+# xxd -r on xxd's dump against tandrel_dump -r on ours. The runs alternate between the two programs,
+# and each figure is the median wall time of its runs, taken in the shell without forking a timer.
+# Usage: bench/xxd_ratio.sh [BUILD_DIR]   (default: build; RUNS=n sets the runs per size, else
+#        21 at 1 MiB, 7 at 16 MiB and 5 at 64 MiB)
 set -euo pipefail
 
 build=${1:-build}
-runs=11
+ours=$build/tools/tandrel_dump
+for f in "$ours" "$build/bench/bench_data"; do
+  [ -x "$f" ] || { echo "$f is missing: build the targets tandrel_dump and bench_data first" >&2; exit 1; }
+done
+command -v xxd >/dev/null || { echo "xxd is missing (Debian package xxd)" >&2; exit 1; }
+
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+sizes=(1 16 64)
+"$build/bench/bench_data" "$tmp" "${sizes[@]}"
 
-"$build/bench/bench_data" "$tmp"
-"$build/bench/bench_store" --benchmark_filter='^BM_Dump' --benchmark_repetitions=$runs \
-  --benchmark_format=csv 2>/dev/null >"$tmp/ours.csv"
+# The wall time of one run of a command with its output thrown away, in microseconds.
+run_us() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null
+  local end=$EPOCHREALTIME
+  echo $(( ${end/./} - ${start/./} ))
+}
 
-# The best wall time of $runs runs of a command, in milliseconds.
-best_ms() {
-  local best=""
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Runs two commands in turn, A B A B ..., and prints their median times in milliseconds. The
+# commands are given as two words naming shell functions of one file argument.
+compare() {
+  local runs=$1 a=$2 b=$3 file_a=$4 file_b=$5
+  local ta=() tb=()
+  "$a" "$file_a" >/dev/null; "$b" "$file_b" >/dev/null  # one warm-up run each
   for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@"
-    end=$(date +%s%N)
-    local t=$(( end - start ))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    ta+=("$(run_us "$a" "$file_a")")
+    tb+=("$(run_us "$b" "$file_b")")
   done
-  awk -v ns="$best" 'BEGIN { printf "%.2f", ns / 1e6 }'
+  printf '%s\n' "${ta[@]}" | median
+  printf '%s\n' "${tb[@]}" | median
 }
 
-# Our best time in milliseconds of one benchmark.
-ours_ms() {
-  awk -F, -v name="\"$1\"" '$1 == name && (best == "" || $3 < best) { best = $3 } END { printf "%.2f", best }' \
-    "$tmp/ours.csv"
-}
+xxd_dump() { xxd "$1"; }
+xxd_undump() { xxd -r "$1"; }
+our_dump() { "$ours" "$1"; }
+our_undump() { "$ours" -r "$1"; }
 
-dump() { xxd "$1" >/dev/null; }
-undump() { xxd -r "$1" >/dev/null; }
-
-printf '%-9s %10s %10s %7s   %10s %10s %7s\n' input "xxd ms" "ours ms" ratio "xxd -r ms" "ours ms" ratio
-for kind in Random ShiftJis; do
-  file=$tmp/$kind.bin
-  [ -e "$file" ] || file=$tmp/$kind.txt
-  xxd "$file" >"$tmp/$kind.hex"
-  xxd -r "$tmp/$kind.hex" | cmp -s - "$file" || { echo "xxd -r did not give $kind back" >&2; exit 1; }
-  xd=$(best_ms dump "$file")
-  xr=$(best_ms undump "$tmp/$kind.hex")
-  od=$(ours_ms "BM_DumpRender/$kind")
-  op=$(ours_ms "BM_DumpParse/$kind")
-  awk -v k="$kind" -v xd="$xd" -v od="$od" -v xr="$xr" -v op="$op" \
-    'BEGIN { printf "%-9s %10.2f %10.2f %6.1fx   %10.2f %10.2f %6.1fx\n", k, xd, od, xd / od, xr, op, xr / op }'
+echo "Whole processes, median wall time of alternating runs, output to /dev/null."
+echo "The formats differ: xxd writes 68-character lines (address, 8 groups of 4 digits, 16 characters,"
+echo "LF); ours writes 78 (address, 16 pairs with a \"-\" in the middle, a Shift-JIS character column"
+echo "with its own byte classes, CR LF). The work is the same: every byte becomes two digits and a"
+echo "character, and the parse reads the digits back."
+printf '%-13s %5s %10s %10s %7s   %10s %10s %7s\n' input runs "xxd ms" "ours ms" ratio "xxd -r ms" "ours ms" ratio
+for size in "${sizes[@]}"; do
+  if [ -n "${RUNS:-}" ]; then runs=$RUNS
+  elif [ "$size" -le 1 ]; then runs=21
+  elif [ "$size" -le 16 ]; then runs=7
+  else runs=5
+  fi
+  for kind in Random ShiftJis; do
+    file=$tmp/$kind$size.bin
+    [ -e "$file" ] || file=$tmp/$kind$size.txt
+    xxd "$file" >"$tmp/xxd.hex"
+    "$ours" "$file" >"$tmp/ours.dump"
+    xxd -r "$tmp/xxd.hex" | cmp -s - "$file" || { echo "xxd -r did not give $kind$size back" >&2; exit 1; }
+    "$ours" -r "$tmp/ours.dump" | cmp -s - "$file" || { echo "tandrel_dump -r did not give $kind$size back" >&2; exit 1; }
+    read -r xd od < <(compare "$runs" xxd_dump our_dump "$file" "$file" | paste -sd' ')
+    read -r xr op < <(compare "$runs" xxd_undump our_undump "$tmp/xxd.hex" "$tmp/ours.dump" | paste -sd' ')
+    awk -v k="$kind ${size}M" -v n="$runs" -v xd="$xd" -v od="$od" -v xr="$xr" -v op="$op" \
+      'BEGIN { printf "%-13s %5d %10.1f %10.1f %6.1fx   %10.1f %10.1f %6.1fx\n", k, n, xd / 1e3, od / 1e3, xd / od, xr / 1e3, op / 1e3, xr / op }'
+    rm -f "$tmp/xxd.hex" "$tmp/ours.dump"
+  done
 done
-echo "targets: dump rendering >= 5x xxd, dump parsing >= 10x xxd -r"
+echo "ratio: xxd's time over ours (above 1: ours is faster). Aim: the dump at least 4x xxd at 64 MiB."

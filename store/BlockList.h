@@ -47,6 +47,24 @@ TDataBlock CopyText(const std::string& S);
 // ending in CR LF. Address is where the first byte stands; lines start at multiples of 16.
 inline constexpr int32_t DumpLineLength = 78;
 std::string DumpText(const uint8_t* Data, int32_t Size, uint32_t Address);
+// The same dump a number of lines at a time, for writing a long one out without holding all of it.
+class TDumpWriter {
+ public:
+  TDumpWriter(const uint8_t* Data, int32_t Size, uint32_t Address);
+  // The lines of the whole dump.
+  size_t LineCount() const { return FLineCount; }
+  // Writes the next lines, at most MaxLines of them, into Out (DumpLineLength characters each) and
+  // returns how many it wrote; 0 once the dump is written whole.
+  size_t Write(char* Out, size_t MaxLines);
+
+ private:
+  const uint8_t* FData;
+  int32_t FSize;
+  TByteScanner FScan;
+  uint32_t FAddress;  // of the next line
+  int FColumn;        // the next line's first byte column, 1 to 16
+  size_t FLineCount;
+};
 // Reads the hexadecimal pairs of a dump back; addresses and the character column are ignored. It
 // stops at the first piece it cannot read and keeps the bytes before it; the result is true when
 // every line was read whole as a dump line: an address of one word, pairs up to two spaces, and

@@ -54,12 +54,12 @@ int DataByteType(const uint8_t* Data, int32_t Size, int32_t Index)
 {
   if (!Data || Size <= 0 || Index < 0 || Index >= Size || Data[Index] == 0) return btSingle;
   if (Index == 0)
-    return Size >= 2 && IsLeadByte(Data[0]) && TrailChars.Contains(Data[1]) ? btLead : btSingle;
+    return Size >= 2 && IsCharPair(Data[0], Data[1]) ? btLead : btSingle;
   int32_t k = Index - 1;
-  while (k >= 0 && IsLeadByte(Data[k]) && TrailChars.Contains(Data[k + 1])) --k;
+  while (k >= 0 && IsCharPair(Data[k], Data[k + 1])) --k;
   const int32_t n = Index - 1 - k;
   if (n % 2 == 1) return btTrail;
-  return Index < Size - 1 && IsLeadByte(Data[Index]) && TrailChars.Contains(Data[Index + 1])
+  return Index < Size - 1 && IsCharPair(Data[Index], Data[Index + 1])
              ? btLead
              : btSingle;
 }
@@ -117,19 +117,22 @@ bool IsBinaryByte(const uint8_t* Data, int32_t Size, int32_t Index)
   }
 }
 
-bool HasBinaryByte(const uint8_t* Data, int32_t Size)
+namespace {
+
+// Whether a position is binary or, with Controls, below 20 (hex).
+template <bool Controls>
+bool HasSpecial(const uint8_t* Data, int32_t Size)
 {
-  TByteScanner scan(Data, Size);
-  while (!scan.AtEnd())
-    if (IsBinary(scan.Next())) return true;
-  return false;
+  return !ScanText<!Controls, false>(
+      Data, Size, [](int32_t, int32_t) {},
+      [Data](int32_t I, TByteClass C) { return !(IsBinary(C) || (Controls && Data[I] < 0x20)); });
 }
+
+}  // namespace
+
+bool HasBinaryByte(const uint8_t* Data, int32_t Size) { return HasSpecial<false>(Data, Size); }
 
 bool HasSpecialByte(const uint8_t* Data, int32_t Size, bool Controls)
 {
-  if (HasBinaryByte(Data, Size)) return true;
-  if (Controls && Data)
-    for (int32_t i = 0; i < Size; ++i)
-      if (Data[i] < 0x20) return true;
-  return false;
+  return Controls ? HasSpecial<true>(Data, Size) : HasSpecial<false>(Data, Size);
 }

@@ -1,23 +1,20 @@
 // Byte classes of Shift-JIS buffers: single byte, lead byte, trail byte or binary.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/CodePage.h"
 
 // Every control byte except TAB, LF and CR, and the three top byte values.
 inline constexpr TByteSet BinaryChars{{0x00, 0x08}, {0x0B, 0x0C}, {0x0E, 0x1F}, {0xFD, 0xFF}};
 inline constexpr TByteSet UndefinedChars{{0x7F, 0x7F}, {0x80, 0x80}, {0xA0, 0xA0}};
-// The bytes accepted as the second byte of a double-byte character.
-inline constexpr TByteSet TrailChars{{0x20, 0xFC}};
-// TrailChars as a range test, for the scanner's inner loop.
-constexpr bool IsTrailChar(uint8_t B) { return static_cast<uint8_t>(B - 0x20) <= 0xFC - 0x20; }
-static_assert([] {
-  for (int b = 0; b < 256; ++b)
-    if (IsTrailChar(static_cast<uint8_t>(b)) != TrailChars.Contains(static_cast<uint8_t>(b))) return false;
-  return true;
-}());
+// TrailChars and the pair rule (IsCharPair) come with the lead bytes from the code page.
 
 // Byte types.
 enum : int { btSingle = 0, btLead = 1, btTrail = 2 };
@@ -61,6 +58,83 @@ struct TScanStep {
 const TScanStep* ScanSteps();
 }  // namespace detail
 
+// Plain text: bytes that are single bytes and never binary wherever they stand outside a pair,
+// because they are neither lead bytes nor in BinaryChars or UndefinedChars. They are printable
+// ASCII (20-7E) and half-width katakana (A1-DF); with Breaks also TAB, LF and CR; with NoTilde
+// without the tilde, which the text rendering doubles.
+template <bool Breaks, bool NoTilde>
+constexpr bool IsPlainByte(uint8_t B)
+{
+  if (NoTilde && B == '~') return false;
+  return (B >= 0x20 && B <= 0x7E) || (B >= 0xA1 && B <= 0xDF) || (Breaks && (B == '\t' || B == '\n' || B == '\r'));
+}
+static_assert([] {
+  for (int b = 0; b < 256; ++b) {
+    const auto u = static_cast<uint8_t>(b);
+    if (IsPlainByte<true, false>(u) &&
+        (CodePage932LeadBytes.Contains(u) || BinaryChars.Contains(u) || UndefinedChars.Contains(u)))
+      return false;
+  }
+  return true;
+}());
+
+namespace detail {
+#if defined(__SSE2__)
+// A bit for each of the 16 bytes at P that is plain, the first byte's lowest.
+template <bool Breaks, bool NoTilde>
+inline unsigned PlainMask16(const uint8_t* P)
+{
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  // Compared as signed bytes: 20-7E are 32..126, A1-DF are -95..-33.
+  __m128i plain = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+  plain = _mm_or_si128(plain, _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))),
+                                            _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0)))));
+  if (Breaks)
+    plain = _mm_or_si128(plain, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+  if (NoTilde) plain = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('~')), plain);
+  return static_cast<unsigned>(_mm_movemask_epi8(plain));
+}
+#else
+template <bool Breaks, bool NoTilde>
+inline unsigned PlainMask16(const uint8_t* P)
+{
+  unsigned mask = 0;
+  for (int k = 0; k < 16; ++k) mask |= static_cast<unsigned>(IsPlainByte<Breaks, NoTilde>(P[k])) << k;
+  return mask;
+}
+#endif
+
+// The number of plain bytes at the start of From..End, looked at 16 at a time.
+template <bool Breaks, bool NoTilde>
+inline size_t PlainRun(const uint8_t* From, const uint8_t* End)
+{
+  const uint8_t* x = From;
+  for (; End - x >= 16; x += 16) {
+    const unsigned mask = PlainMask16<Breaks, NoTilde>(x);
+    if (mask != 0xFFFF) return static_cast<size_t>(x - From) + static_cast<size_t>(__builtin_ctz(~mask));
+  }
+  while (x < End && IsPlainByte<Breaks, NoTilde>(*x)) ++x;
+  return static_cast<size_t>(x - From);
+}
+
+// The number of bytes at the start of From..End that are plain bytes or whole pairs (a lead byte
+// followed by a trail byte), read from a position where no pair is open. A pair that End would cut
+// is left out.
+template <bool Breaks, bool NoTilde>
+inline size_t TextRun(const uint8_t* From, const uint8_t* End)
+{
+  const uint8_t* x = From;
+  for (;;) {
+    x += PlainRun<Breaks, NoTilde>(x, End);
+    const uint8_t* const pairs = x;
+    while (End - x >= 2 && IsCharPair(x[0], x[1])) x += 2;
+    if (x == pairs) return static_cast<size_t>(x - From);
+  }
+}
+}  // namespace detail
+
 // One left-to-right pass over a buffer that gives, for each position in turn, the same byte type,
 // code-page type and binary decision as the per-position queries, in constant time per byte.
 class TByteScanner {
@@ -84,6 +158,35 @@ class TByteScanner {
   unsigned NextStepBeforeLast() { return Step(IsTrailChar(FData[FIndex + 1])); }
   TByteClass ClassOf(unsigned StepIndex) const { return FSteps[StepIndex].Class; }
 
+  // Passes over the next 16 bytes when all of them are plain, and tells whether it did: the same
+  // as SkipText for a stretch that holds no pair, without branches that depend on the bytes.
+  template <bool Breaks>
+  bool SkipPlain16()
+  {
+    if (FSize - FIndex < 16) return false;
+    const bool plain = (FState == 0) & (detail::PlainMask16<Breaks, false>(FData + FIndex) == 0xFFFF);
+    FIndex += plain ? 16 : 0;
+    return plain;
+  }
+
+  // Passes over the text from the current position on, at most Max bytes of it, and returns how
+  // many bytes it passed: plain bytes (IsPlainByte), each of class 0 (a single byte in both rules
+  // and not binary), and whole pairs, whose lead and trail bytes are of those types in both rules and
+  // not binary. The scan is left as it was, so this is Next for many positions at a time, for
+  // callers that handle such text alike. Passes nothing after a lead byte, where the next position
+  // is classified by what came before it.
+  template <bool Breaks, bool NoTilde = false>
+  int32_t SkipText(int32_t Max = INT32_MAX)
+  {
+    // One byte is looked at first, as passing over nothing is common in binary data.
+    if (FState != 0 || FIndex >= FSize || !(IsPlainByte<Breaks, NoTilde>(FData[FIndex]) || IsLeadByte(FData[FIndex])))
+      return 0;
+    const int32_t room = FSize - FIndex < Max ? FSize - FIndex : Max;
+    const auto n = static_cast<int32_t>(detail::TextRun<Breaks, NoTilde>(FData + FIndex, FData + FIndex + room));
+    FIndex += n;
+    return n;
+  }
+
  private:
   unsigned Step(bool NextTrail)
   {
@@ -101,3 +204,32 @@ class TByteScanner {
   int32_t FIndex = 0;
   uint8_t FState = 0;
 };
+
+// One pass over a buffer that hands text over in stretches: Text(From, Count) for each stretch that
+// TByteScanner::SkipText passes, Other(Index, Class) for every other position, in order. Other
+// returns false to end the pass; the result is false when it was ended so.
+template <bool Breaks, bool NoTilde, class TextF, class OtherF>
+bool ScanText(const uint8_t* Data, int32_t Size, TextF Text, OtherF Other)
+{
+  TByteScanner scan(Data, Size);
+  int32_t stretch = 1;
+  while (!scan.AtEnd()) {
+    const int32_t from = scan.Index();
+    const int32_t n = scan.SkipText<Breaks, NoTilde>();
+    if (n > 0) Text(from, n);
+    // Binary data holds text in short runs, which are not worth looking for at every position
+    // (the branches would go wrong as often as right): after a long run one position is
+    // classified on its own, after each short one twice as many as before, up to 256.
+    stretch = n >= 16 ? 1 : (stretch < 256 ? stretch * 2 : 256);
+    const int32_t at = scan.Index();
+    if (Size - at > stretch) {
+      for (int32_t i = at; i < at + stretch; ++i)
+        if (!Other(i, scan.NextBeforeLast())) return false;
+    } else {
+      for (int32_t i = at; i < Size; ++i)
+        if (!Other(i, scan.Next())) return false;
+    }
+  }
+  return true;
+}
+

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <memory>
 
 namespace {
 
@@ -12,6 +11,14 @@ constexpr char HexDigits[] = "0123456789ABCDEF";
 constexpr std::array<std::array<char, 2>, 256> HexPairs = [] {
   std::array<std::array<char, 2>, 256> pairs{};
   for (size_t b = 0; b < 256; ++b) pairs[b] = {HexDigits[b >> 4], HexDigits[b & 0x0F]};
+  return pairs;
+}();
+
+// The two digits of every byte value followed by two spaces, stored four bytes at a time where the
+// pairs of a dump line stand three apart.
+constexpr std::array<std::array<char, 4>, 256> HexPairsSpaced = [] {
+  std::array<std::array<char, 4>, 256> pairs{};
+  for (size_t b = 0; b < 256; ++b) pairs[b] = {HexDigits[b >> 4], HexDigits[b & 0x0F], ' ', ' '};
   return pairs;
 }();
 
@@ -45,6 +52,20 @@ const uint8_t* DumpShownChars()
 }
 
 inline int HexValue(char C) { return HexValues[static_cast<uint8_t>(C)]; }
+
+// Writes 16 plain bytes as the dump's character column shows them: a full stop for each TAB, LF
+// and CR, every other byte as it is.
+inline void ShowPlain16(char* Out, const uint8_t* Bytes)
+{
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes));
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);  // below 20 (hex)
+  const __m128i shown = _mm_or_si128(_mm_and_si128(control, _mm_set1_epi8('.')), _mm_andnot_si128(control, v));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), shown);
+#else
+  for (int k = 0; k < 16; ++k) Out[k] = Bytes[k] < 0x20 ? '.' : static_cast<char>(Bytes[k]);
+#endif
+}
 
 // A parse result being written: a GetMem buffer that grows geometrically and is handed out trimmed
 // to its bytes.
@@ -93,8 +114,45 @@ class TParseBuffer {
   size_t FSize = 0;
 };
 
-// What the text rendering does with each position of a block.
-enum : uint8_t { tkPlain, tkTrail, tkSpecial };
+// A rendering being written into a string that grows as it needs, for renderings whose length is
+// known only once they are written.
+class TTextWriter {
+ public:
+  explicit TTextWriter(size_t Capacity) : FText(Capacity, '\0'), FOut(FText.data()), FEnd(FOut + FText.size()) {}
+
+  // Makes room for N more characters.
+  void Reserve(size_t N)
+  {
+    if (static_cast<size_t>(FEnd - FOut) < N) Grow(N);
+  }
+  // These write into the room made before.
+  void Put(char C) { *FOut++ = C; }
+  void Put(const uint8_t* From, size_t N)
+  {
+    std::memcpy(FOut, From, N);
+    FOut += N;
+  }
+
+  std::string Take()
+  {
+    FText.resize(static_cast<size_t>(FOut - FText.data()));
+    if (FText.capacity() - FText.size() > FText.size() / 4 + 64) FText.shrink_to_fit();
+    return std::move(FText);
+  }
+
+ private:
+  void Grow(size_t N)
+  {
+    const auto used = static_cast<size_t>(FOut - FText.data());
+    FText.resize(std::max(FText.size() * 2, used + N));
+    FOut = FText.data() + used;
+    FEnd = FText.data() + FText.size();
+  }
+
+  std::string FText;
+  char* FOut;
+  char* FEnd;
+};
 
 bool IsBlank(char C) { return C == ' ' || C == '\r' || C == '\n'; }
 bool IsLineBreak(char C) { return C == '\r' || C == '\n'; }
@@ -160,53 +218,50 @@ inline const char* FindCrLf(const char* From, const char* End, const char*& Brea
   return nullptr;
 }
 
+template <bool Controls>
+std::string Escape(const uint8_t* Data, int32_t Size)
+{
+  const auto size = static_cast<size_t>(Size);
+  if (!HasSpecialByte(Data, Size, Controls)) return std::string(reinterpret_cast<const char*>(Data), size);
+  // One pass: text is copied a stretch at a time, tildes that are single bytes stand outside the
+  // stretches and are doubled, and every run of special bytes becomes one escape.
+  TTextWriter text(size + size / 8 + 64);
+  bool open = false;
+  ScanText<!Controls, true>(
+      Data, Size,
+      [&](int32_t From, int32_t Count) {
+        text.Reserve(static_cast<size_t>(Count) + 1);
+        if (open) text.Put('~');
+        open = false;
+        text.Put(Data + From, static_cast<size_t>(Count));
+      },
+      [&](int32_t I, TByteClass C) {
+        const uint8_t b = Data[I];
+        text.Reserve(4);
+        if (IsBinary(C) || (Controls && b < 0x20)) {
+          if (!open) text.Put('~');  // an escape opens here
+          open = true;
+          text.Put(HexPairs[b][0]);
+          text.Put(HexPairs[b][1]);
+          return true;
+        }
+        if (open) text.Put('~');
+        open = false;
+        text.Put(static_cast<char>(b));
+        if (b == '~' && ByteType(C) == btSingle) text.Put('~');
+        return true;
+      });
+  text.Reserve(1);
+  if (open) text.Put('~');
+  return text.Take();
+}
+
 }  // namespace
 
 std::string EscapeText(const uint8_t* Data, int32_t Size, bool Controls)
 {
   if (!Data || Size <= 0) return std::string();
-  // One classification pass marks what each position becomes and measures the escaped text, so
-  // that it is written into a string of its exact length.
-  std::unique_ptr<uint8_t[]> kind(new uint8_t[static_cast<size_t>(Size)]);
-  size_t length = 0;
-  bool special = false, open = false;
-  TByteScanner scan(Data, Size);
-  for (int32_t i = 0; i < Size; ++i) {
-    const TByteClass c = scan.Next();
-    const uint8_t b = Data[i];
-    if (IsBinary(c) || (Controls && b < 0x20)) {
-      kind[static_cast<size_t>(i)] = tkSpecial;
-      length += open ? 2 : 4;  // an escape that opens here also takes its two tildes
-      open = special = true;
-    } else {
-      const bool trail = ByteType(c) == btTrail;
-      kind[static_cast<size_t>(i)] = trail ? tkTrail : tkPlain;
-      length += !trail && b == '~' ? 2 : 1;
-      open = false;
-    }
-  }
-  if (!special) return std::string(reinterpret_cast<const char*>(Data), static_cast<size_t>(Size));
-
-  std::string text(length, '\0');
-  char* out = text.data();
-  open = false;
-  for (int32_t i = 0; i < Size; ++i) {
-    const uint8_t b = Data[i];
-    const uint8_t k = kind[static_cast<size_t>(i)];
-    if (k == tkSpecial) {
-      if (!open) *out++ = '~';
-      open = true;
-      *out++ = HexPairs[b][0];
-      *out++ = HexPairs[b][1];
-      continue;
-    }
-    if (open) *out++ = '~';
-    open = false;
-    *out++ = static_cast<char>(b);
-    if (k == tkPlain && b == '~') *out++ = '~';
-  }
-  if (open) *out++ = '~';
-  return text;
+  return Controls ? Escape<true>(Data, Size) : Escape<false>(Data, Size);
 }
 
 TDataBlock CopyText(const std::string& S)
@@ -259,53 +314,89 @@ bool UnescapeText(const std::string& S, TDataBlock& Block)
   return true;
 }
 
-std::string DumpText(const uint8_t* Data, int32_t Size, uint32_t Address)
+TDumpWriter::TDumpWriter(const uint8_t* Data, int32_t Size, uint32_t Address)
+    : FData(Data),
+      FSize(Data && Size > 0 ? Size : 0),
+      FScan(Data, Size),
+      FAddress(Address - Address % 16),  // wraps as the printed 32-bit address does
+      FColumn(static_cast<int>(Address % 16) + 1),
+      FLineCount(FSize > 0 ? (Address % 16 + static_cast<size_t>(FSize) + 15) / 16 : 0)
 {
-  if (!Data || Size <= 0) return std::string();
-  const uint32_t start = Address % 16;
-  const size_t lines = (start + static_cast<size_t>(Size) + 15) / 16;
-  std::string dump(lines * DumpLineLength, ' ');
-  char* line = dump.data();
-  uint32_t address = Address - start;  // wraps as the printed 32-bit address does
-  int column = static_cast<int>(start) + 1;
+}
+
+size_t TDumpWriter::Write(char* Out, size_t MaxLines)
+{
+  // The scan and the place are kept in locals while the lines are written: a store of a character
+  // could otherwise stand for a change of any member.
+  const uint8_t* const data = FData;
+  const int32_t size = FSize;
+  TByteScanner scan = FScan;
+  uint32_t address = FAddress;
+  int column = FColumn;
   const uint8_t* const shown = DumpShownChars();
-  TByteScanner scan(Data, Size);
-  while (!scan.AtEnd()) {
+  size_t written = 0;
+  for (char* line = Out; written < MaxLines && !scan.AtEnd(); ++written, line += DumpLineLength) {
     for (int shift = 24, at = 0; shift >= 0; shift -= 8, at += 2)
       std::memcpy(line + at, HexPairs[(address >> shift) & 0xFF].data(), 2);
+    address += 16;
     line[76] = '\r';
     line[77] = '\n';
+    if (column == 1 && size - scan.Index() > 16) {
+      // A whole line with bytes after it: the common case, without end tests. Each pair is
+      // stored with the two spaces after it, the next one over them.
+      const uint8_t* const bytes = data + scan.Index();
+      line[8] = line[9] = ' ';
+      for (int k = 0; k < 16; ++k) std::memcpy(line + 10 + 3 * k, HexPairsSpaced[bytes[k]].data(), 4);
+      line[33] = '-';
+      if (scan.SkipPlain16<true>()) {
+        // Plain text, the most common line of a text file, stands in the character column as it
+        // is, but for its control bytes.
+        ShowPlain16(line + 59, bytes);
+        line[75] = ' ';
+        continue;
+      }
+      const unsigned first = scan.NextStepBeforeLast();
+      line[59] = static_cast<char>(shown[first]);
+      unsigned step = first;
+#pragma GCC unroll 15
+      for (int k = 2; k <= 16; ++k) {
+        step = scan.NextStepBeforeLast();
+        line[58 + k] = static_cast<char>(shown[step]);
+      }
+      // A character that starts in the last column stands whole on this line, and the next line
+      // shows a space for its second byte.
+      line[75] = ByteType(scan.ClassOf(step)) == btLead ? static_cast<char>(data[scan.Index()]) : ' ';
+      if (ByteType(scan.ClassOf(first)) == btTrail) line[59] = ' ';
+      continue;
+    }
+    // The first or the last line, which may hold fewer bytes.
+    std::memset(line + 8, ' ', 68);
     const int firstColumn = column;
     unsigned step = 0, first = 0;
-    // Writes byte column k of this line.
-    auto put = [&](int k, unsigned Step) {
-      const uint8_t b = Data[scan.Index() - 1];
-      step = Step;
-      std::memcpy(line + 3 * k + 7, HexPairs[b].data(), 2);
-      line[58 + k] = static_cast<char>(shown[Step]);
-    };
-    if (column == 1 && Size - scan.Index() > 16) {
-      // A whole line with bytes after it: the common case, without end tests.
-      put(1, scan.NextStepBeforeLast());
-      first = step;
-#pragma GCC unroll 15
-      for (column = 2; column <= 16; ++column) put(column, scan.NextStepBeforeLast());
-    } else {
-      for (; column <= 16 && !scan.AtEnd(); ++column) {
-        put(column, scan.NextStep());
-        if (column == firstColumn) first = step;
-      }
+    for (; column <= 16 && !scan.AtEnd(); ++column) {
+      const uint8_t b = data[scan.Index()];
+      step = scan.NextStep();
+      if (column == firstColumn) first = step;
+      std::memcpy(line + 3 * column + 7, HexPairs[b].data(), 2);
+      line[58 + column] = static_cast<char>(shown[step]);
     }
     if (firstColumn <= 9 && column > 9) line[33] = '-';
-    // A character that starts in the last column stands whole on this line, and the next line
-    // shows a space for its second byte.
     if (column == 17 && ByteType(scan.ClassOf(step)) == btLead)
-      line[75] = static_cast<char>(Data[scan.Index()]);
+      line[75] = static_cast<char>(data[scan.Index()]);
     if (firstColumn == 1 && ByteType(scan.ClassOf(first)) == btTrail) line[59] = ' ';
     column = 1;
-    line += DumpLineLength;
-    address += 16;
   }
+  FScan = scan;
+  FAddress = address;
+  FColumn = column;
+  return written;
+}
+
+std::string DumpText(const uint8_t* Data, int32_t Size, uint32_t Address)
+{
+  TDumpWriter writer(Data, Size, Address);
+  std::string dump(writer.LineCount() * DumpLineLength, ' ');
+  writer.Write(dump.data(), writer.LineCount());
   return dump;
 }
 
@@ -418,16 +509,19 @@ std::string CrystalText(const uint8_t* Data, int32_t Size)
   char* const begin = view.data();
   char* out = begin;
   bool afterRun = false;
-  TByteScanner scan(Data, Size);
-  for (int32_t i = 0; i < Size; ++i) {
-    if (IsBinary(scan.Next())) {
-      afterRun = true;
-      continue;
-    }
+  auto put = [&](int32_t From, int32_t Count) {
     if (afterRun && out != begin) *out++ = ' ';
     afterRun = false;
-    *out++ = static_cast<char>(Data[i]);
-  }
+    std::memcpy(out, Data + From, static_cast<size_t>(Count));
+    out += Count;
+  };
+  ScanText<true, false>(Data, Size, put, [&](int32_t I, TByteClass C) {
+    if (IsBinary(C))
+      afterRun = true;
+    else
+      put(I, 1);
+    return true;
+  });
   view.resize(static_cast<size_t>(out - begin));
   return view;
 }
@@ -435,9 +529,11 @@ std::string CrystalText(const uint8_t* Data, int32_t Size)
 std::string BinaryText(const uint8_t* Data, int32_t Size)
 {
   if (!Data || Size <= 0) return std::string();
-  std::string view(static_cast<size_t>(Size), '\0');
-  TByteScanner scan(Data, Size);
-  for (int32_t i = 0; i < Size; ++i)
-    view[static_cast<size_t>(i)] = IsBinary(scan.Next()) ? '.' : static_cast<char>(Data[i]);
+  std::string view(reinterpret_cast<const char*>(Data), static_cast<size_t>(Size));
+  char* const out = view.data();
+  ScanText<true, false>(Data, Size, [](int32_t, int32_t) {}, [Data, out](int32_t I, TByteClass C) {
+    out[I] = IsBinary(C) ? '.' : static_cast<char>(Data[I]);
+    return true;
+  });
   return view;
 }

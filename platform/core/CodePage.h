@@ -1,4 +1,4 @@
-// The system code page's lead bytes. The program runs with code page 932 (lead bytes 81-9F and
+// The system code page's lead bytes and its pair rule. The program runs with code page 932 (lead bytes 81-9F and
 // E0-FC) and double-byte support on; both are fixed before any document is read.
 #pragma once
 
@@ -46,6 +46,19 @@ inline const TByteSet& SystemLeadBytes() { return detail::GSystemLeadBytes; }
 inline bool IsLeadByte(uint8_t B) { return detail::GSystemLeadBytes.Contains(B); }
 // Whether the system supports double-byte characters.
 inline bool DoubleByteSupport() { return detail::GDoubleByteSupport; }
+
+// The bytes accepted as the second byte of a double-byte character: wider than the code page's own
+// trail ranges (40-7E and 80-FC), so that 20-3F and 7F pair with a lead byte too.
+inline constexpr TByteSet TrailChars{{0x20, 0xFC}};
+// TrailChars as a range test, for inner loops.
+constexpr bool IsTrailChar(uint8_t B) { return static_cast<uint8_t>(B - 0x20) <= 0xFC - 0x20; }
+static_assert([] {
+  for (int b = 0; b < 256; ++b)
+    if (IsTrailChar(static_cast<uint8_t>(b)) != TrailChars.Contains(static_cast<uint8_t>(b))) return false;
+  return true;
+}());
+// The pair rule: a lead byte followed by a trail byte is one double-byte character.
+inline bool IsCharPair(uint8_t Lead, uint8_t Trail) { return IsLeadByte(Lead) && IsTrailChar(Trail); }
 // Changes whenever the lead bytes change, for tables built from them.
 inline uint32_t LeadBytesGeneration() { return detail::GLeadBytesGeneration; }
 

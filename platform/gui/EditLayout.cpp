@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "platform/core/CodePage.h"
-#include "store/ByteClass.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ inline int CharLengthAt(const uint8_t* T, int I, int N)
 {
   if (I + 1 >= N) return 1;
   const uint8_t b = T[I], next = T[I + 1];
-  return (b == '\r' && next == '\n') || (IsLeadByte(b) && TrailChars.Contains(next)) ? 2 : 1;
+  return (b == '\r' && next == '\n') || IsCharPair(b, next) ? 2 : 1;
 }
 // Bytes that belong to a word of Latin text; a line wraps between any two other characters.
 bool IsWordByte(uint8_t B) { return B >= 0x21 && B <= 0x7E; }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "MixedBytes.h"
 #include "TestBytes.h"
 #include "store/DataList.h"
 
@@ -27,12 +28,33 @@ const ByteTableRow ByteTable[] = {
     {"41 FD", {0, 0}, {0, 0}, {false, true}},
 };
 
-// Classifies every position with the scanner.
-std::vector<TByteClass> Scan(const std::string& S)
+enum class Skip { None, Text, TextWithBreaks, TextWithoutTilde, Plain16 };
+
+// Classifies every position with the scanner, one by one or passing over text where it can. The
+// classes of passed text follow from its bytes: a lead byte starts a pair, any other byte is plain.
+std::vector<TByteClass> Scan(const std::string& S, Skip How = Skip::None)
 {
   std::vector<TByteClass> out;
   TByteScanner scan(U(S), N(S));
-  while (!scan.AtEnd()) out.push_back(scan.Next());
+  while (!scan.AtEnd()) {
+    const int32_t from = scan.Index();
+    switch (How) {
+      case Skip::None: break;
+      case Skip::Text: scan.SkipText<false>(); break;
+      case Skip::TextWithBreaks: scan.SkipText<true>(); break;
+      case Skip::TextWithoutTilde: scan.SkipText<true, true>(1 + static_cast<int32_t>(out.size() % 20)); break;
+      case Skip::Plain16: scan.SkipPlain16<true>(); break;
+    }
+    for (int32_t i = from; i < scan.Index(); ++i)
+      if (IsLeadByte(U(S)[i])) {
+        out.push_back(btLead | btLead << bcCodePageShift);
+        out.push_back(btTrail | btTrail << bcCodePageShift);
+        ++i;
+      } else {
+        out.push_back(0);
+      }
+    if (!scan.AtEnd()) out.push_back(scan.Next());
+  }
   return out;
 }
 
@@ -140,4 +162,37 @@ TEST(ByteClass, SpecialBytes)
   const std::string b = Hex("41 FD");
   EXPECT_TRUE(HasSpecialByte(U(b), N(b), false));
   EXPECT_FALSE(HasSpecialByte(nullptr, 0, true));
+}
+
+// The scanner and HasBinaryByte agree with the per-position routines on long buffers, where runs of
+// text are passed over many bytes at a time, with and without double-byte support.
+TEST(ByteClass, ScannerAgreesWithPerPositionRoutinesOnLongMixedBuffers)
+{
+  std::mt19937 rng(3);
+  for (bool dbcs : {true, false}) {
+    SetDoubleByteSupport(dbcs);
+    for (int n = 0; n < 1500; ++n) {
+      std::string s = MixedBytes(rng, rng() % 200);
+      if (n % 4 == 0)  // text that is only plain, to the end or up to one byte
+        for (char& c : s)
+          if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) > 0x7E) c = 'x';
+      if (n % 8 == 0 && !s.empty()) s[rng() % s.size()] = static_cast<char>(rng() & 0xFF);
+      const std::vector<TByteClass> scanned = Scan(s, static_cast<Skip>(n / 2 % 5));
+      ASSERT_EQ(scanned.size(), s.size());
+      bool anyBinary = false;
+      for (int32_t i = 0; i < N(s); ++i) {
+        const bool binary = IsBinaryByte(U(s), N(s), i);
+        anyBinary = anyBinary || binary;
+        ASSERT_EQ(ByteType(scanned[i]), DataByteType(U(s), N(s), i)) << n << " " << i;
+        ASSERT_EQ(CodePageType(scanned[i]), CodePageByteType(U(s), i)) << n << " " << i;
+        ASSERT_EQ(IsBinary(scanned[i]), binary) << n << " " << i;
+      }
+      ASSERT_EQ(HasBinaryByte(U(s), N(s)), anyBinary) << n;
+      bool anyControl = false;
+      for (char c : s) anyControl = anyControl || static_cast<uint8_t>(c) < 0x20;
+      ASSERT_EQ(HasSpecialByte(U(s), N(s), true), anyBinary || anyControl) << n;
+      ASSERT_EQ(HasSpecialByte(U(s), N(s), false), anyBinary) << n;
+    }
+  }
+  SetDoubleByteSupport(true);
 }

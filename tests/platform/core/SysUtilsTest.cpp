@@ -36,6 +36,20 @@ TEST(CodePage, LeadBytesOfCodePage932AndNoneWithoutDoubleByteSupport)
   EXPECT_TRUE(IsLeadByte(0x81));
 }
 
+TEST(CodePage, PairRuleTakesALeadByteAndATrailByteFrom20ToFC)
+{
+  const struct {
+    uint8_t Lead, Trail;
+    bool Pair;
+  } cases[] = {{0x81, 0x1F, false}, {0x81, 0x20, true}, {0x9F, 0x7F, true}, {0xE0, 0xFC, true},
+               {0xFC, 0xFD, false}, {0x80, 0x40, false}, {0xA1, 0x40, false}, {0x41, 0x41, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsCharPair(c.Lead, c.Trail), c.Pair) << int(c.Lead) << " " << int(c.Trail);
+  SetDoubleByteSupport(false);
+  const bool pairWithout = IsCharPair(0x81, 0x40);
+  SetDoubleByteSupport(true);
+  EXPECT_FALSE(pairWithout);
+}
+
 TEST(Lines, SplitAtEveryLineEndAndJoinWithCrLf)
 {
   const std::pair<std::string, std::vector<std::string>> cases[] = {
