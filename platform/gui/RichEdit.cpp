@@ -352,6 +352,8 @@ int TRichEdit::PrevWord(int Pos) const
 
 void TRichEdit::SetReadOnly(bool Value)
 {
+  // Setting the state it already has leaves the open typing step alone.
+  if (Value == FReadOnly) return;
   FReadOnly = Value;
   FTypingOpen = false;
   // The input method composes nothing for a pane that would refuse its text.

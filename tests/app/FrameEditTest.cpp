@@ -194,7 +194,7 @@ TEST_F(EditTest, UndoOfOneTypedCharacterLeavesTheEditorUnmodifiedAndOfTwoModifie
     const char* Typed;
     bool Modified;
     std::string After;
-  } cases[] = {{"a", false, Three}, {"ab", true, ""}};
+  } cases[] = {{"a", false, Three}, {"ab", true, Three}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Typed);
     OpenText(Three);
@@ -205,7 +205,8 @@ TEST_F(EditTest, UndoOfOneTypedCharacterLeavesTheEditorUnmodifiedAndOfTwoModifie
     }
     EXPECT_TRUE(Modified());
     Shortcut(Qt::Key_Z, Qt::ControlModifier);
-    if (!c.After.empty()) EXPECT_EQ(Editor(), c.After);
+    // Typing is one step, however many keys it took.
+    EXPECT_EQ(Editor(), c.After);
     // The undo stores the block: what stays modified is the document.
     EXPECT_FALSE(Modified());
     EXPECT_EQ(Form->FDataChanged, c.Modified);
