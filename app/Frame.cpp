@@ -76,6 +76,7 @@ TFrameForm::TFrameForm(std::vector<std::string> Params, QWidget* Parent)
   RichEdit1->OnChange = [this](TObject* Sender) { RichEdit1Change(Sender); };
   RichEdit1->OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
     RichEdit1KeyDown(Sender, Key, Shift);
+    EditKeyDown(Key, Shift);
   };
   RichEdit1->OnKeyUp = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
     RichEdit1KeyUp(Sender, Key, Shift);
@@ -226,8 +227,7 @@ void TFrameForm::CreateMenus()
   N15->setCheckable(true);
 
   // The commands that later work connects stay disabled until then.
-  for (QAction* later : {PrintSetup1, PrintPreview1, Print1, Undo1, Cut1, Copy1, P1, Delete1, SelectAll1, D1,
-                         N17, N18, I1, F2, Find2, Replace1, N7, FindNext1, P3})
+  for (QAction* later : {PrintSetup1, PrintPreview1, Print1, Find2, Replace1, N7, FindNext1, P3})
     later->setEnabled(false);
 
   const auto on = [this](QAction* Action, auto Handler) {
@@ -253,6 +253,7 @@ void TFrameForm::CreateMenus()
   on(SearchforHelpOn1, &TFrameForm::SearchforHelpOn1Click);
   on(N15, &TFrameForm::N15Click);
   on(About1, &TFrameForm::About1Click);
+  ConnectEditMenu();
 
   connect(Edit1, &QMenu::aboutToShow, this, [this] { Edit1Click(); });
   connect(Find1, &QMenu::aboutToShow, this, [this] { Find1Click(); });
@@ -367,8 +368,6 @@ void TFrameForm::AppActivate(TObject*)
   if (!shared.empty()) FFindStr = shared;
 }
 
-void TFrameForm::RichEdit1Change(TObject*) { ++FChangeCount; }
-
 void TFrameForm::Q1Click()
 {
   SetWindowStateValue(0);
@@ -415,11 +414,6 @@ void TFrameForm::UpdateCaption()
   const std::string& path = InfoList1.TagStr();
   setWindowTitle(QString::fromUtf8(FrameCaptionPrefix) +
                  (path.empty() ? QString::fromUtf8("無題") : QFile::decodeName(QByteArray::fromStdString(path))));
-}
-
-void TFrameForm::Edit1Click()
-{
-  W1->setChecked(RichEdit1->WordWrap());
 }
 
 void TFrameForm::Find1Click() {}

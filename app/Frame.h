@@ -9,6 +9,8 @@
 //   FrameModes.cpp    the display modes and word wrap
 //   FrameFiles.cpp    open, save, backups, drops, close query
 //   FrameStatus.cpp   the status bar
+//   FrameEdit.cpp     the Edit menu, the editor's key commands with their own undo, auto-indent, font
+//   FrameTabs.cpp     tab and space conversion of the whole document, tab stops
 //   FrameOffsets.cpp  offsets into the whole document's rendering; the settings, key-window and help
 //                     commands
 #pragma once
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogs/FindDialog.h"
@@ -162,6 +165,8 @@ class TFrameForm : public QMainWindow, public TComponent {
   void ReadSettings();
   // Writes the keys that every close writes back into the settings store.
   void WriteBackSettings();
+  // Writes FontName, FontSize, FontStyle and FontColor from the editor's font.
+  void WriteFontKeys();
   // Saves the settings file, then writes "Find.txt" from the find window's history.
   void SaveSettings();
   // MBackupFile, read as True when missing or malformed.
@@ -250,6 +255,48 @@ class TFrameForm : public QMainWindow, public TComponent {
   void N15Click();
   void SearchforHelpOn1Click();
   void About1Click();
+
+  // ---- Editing commands and keys (FrameEdit.cpp; Edit1Click and RichEdit1Change above) ----
+  // The editor's line count; the 1-based line of the caret; the spaces and TABs that begin line N
+  // (1-based), empty for a line that does not exist.
+  int EditorLineCount() const;
+  int CurrentLine() const;
+  std::string LeadingBlanks(int N) const;
+  void Undo1Click();
+  void Cut1Click();
+  void Copy1Click();
+  void P1Click();
+  void Delete1Click();
+  void SelectAll1Click();
+  void D1Click();
+  void I1Click();
+  // The font dialog: F2Click also writes the font keys and saves the settings file, F1Click does not.
+  void F1Click();
+  void F2Click();
+  // The line keys, the auto-indent mark and the Insert indicator, for each key that goes down in the
+  // editor after RichEdit1KeyDown; the key still reaches the editor.
+  void EditKeyDown(uint16_t Key, TShiftState Shift);
+  // Deletes Count bytes from Pos so that Undo1Click can put them back.
+  void DeleteUndoably(int Pos, int Count);
+  // Connects the Edit menu's commands; CreateMenus calls it.
+  void ConnectEditMenu();
+  // The hash of the editor's text before FUndoPos as the last line deletion left it: the deleted
+  // bytes go back only while that text is unchanged.
+  size_t FUndoGuard = 0;
+
+  // ---- Tab conversion and tab stops (FrameTabs.cpp) ----
+  // One line without its break: every TAB to the spaces up to the next stop; the trailing spaces of
+  // every full cell of TabSize bytes to one TAB. Empty for a TabSize outside 1..32.
+  static std::string ExpandLine(std::string_view Line, int TabSize);
+  static std::string CompressLine(std::string_view Line, int TabSize);
+  // The same over a text, line by line, every run of CR and LF kept as it is.
+  static std::string TabsToSpaces(const std::string& Text, int TabSize);
+  static std::string SpacesToTabs(const std::string& Text, int TabSize);
+  void N17Click();
+  void N18Click();
+  // Tab stops every W characters (0: the editor's default), for W in 0..32 and in text mode only.
+  void SetTabSize(int W);
+  bool SetTabStops(int W);
 
   // ---- Status bar (FrameStatus.cpp) ----
   void UpdateStatus();

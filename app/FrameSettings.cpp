@@ -15,14 +15,6 @@ int BlockCountInRange(int Value) { return Value >= -1 && Value <= 1024 ? Value :
 int BlockSizeInRange(int Value) { return Value >= 1 && Value <= 256 ? Value : 16; }
 int TabSizeInRange(int Value) { return Value >= 0 && Value <= 32 ? Value : 4; }
 
-void WriteFontKeys(TParameter& P, const TFont& Font)
-{
-  P.WriteString("FontName", Font.Name());
-  P.WriteInteger("FontSize", Font.Size());
-  P.WriteFontStyle("FontStyle", Font.Style());
-  P.WriteInteger("FontColor", Font.Color());
-}
-
 }  // namespace
 
 void TFrameForm::CreateSettings()
@@ -33,7 +25,7 @@ void TFrameForm::CreateSettings()
   SetClientSize(693, 446);
   p.WriteInteger("ClientWidth", ClientWidth());
   p.WriteInteger("ClientHeight", ClientHeight());
-  WriteFontKeys(p, RichEdit1->Font());
+  WriteFontKeys();
   FontDialog1 = RichEdit1->Font();
   p.WriteBoolean("WordWrap", RichEdit1->WordWrap());
   p.WriteBoolean("BinaryOperation", InfoList1.BinaryOperation());
@@ -116,7 +108,7 @@ void TFrameForm::WriteBackSettings()
     p.WriteInteger("ClientWidth", ClientWidth());
     p.WriteInteger("ClientHeight", ClientHeight());
   }
-  WriteFontKeys(p, RichEdit1->Font());
+  WriteFontKeys();
   p.WriteInteger("TabSize", FTabSize);
   p.WriteBoolean("DefaultExt", FDefaultExt);
   p.WriteBoolean("WordWrap", RichEdit1->WordWrap());
@@ -139,6 +131,15 @@ void TFrameForm::WriteBackSettings()
     p.WriteInteger("LastViewTop", top);
     p.WriteInteger("LastSel", RichEdit1->SelStart());
   }
+}
+
+void TFrameForm::WriteFontKeys()
+{
+  const TFont& font = RichEdit1->Font();
+  Parameter1.WriteString("FontName", font.Name());
+  Parameter1.WriteInteger("FontSize", font.Size());
+  Parameter1.WriteFontStyle("FontStyle", font.Style());
+  Parameter1.WriteInteger("FontColor", font.Color());
 }
 
 void TFrameForm::SaveSettings()

@@ -54,10 +54,6 @@ int ChosenTabWidth(const TFrameForm& F, bool ByExtension, int Typed)
   return ByExtension ? TabWidthFor(F.InfoList1.TagStr()) : Typed;
 }
 
-// Sets the editor's tab stops to Width characters.
-// TODO: the editing commands' SetTabSize takes this place once it is in.
-void SetTabSize(TFrameForm& F, int Width) { F.RichEdit1->SetTabStops(Width); }
-
 // After the blocks were cut again: shows the block that holds the old top line with that line on
 // top, and puts the caret on its old character when it lies in the same block.
 void MapView(TFrameForm& F, int NewKB, int64_t First, int OldKB, int64_t GTop, int64_t GSel, bool Modified)
@@ -360,7 +356,7 @@ void TSettingForm::Button1Click()
   }
   if (UpDown1->value() != F.FTabSize || CheckBox1->isChecked() != F.FDefaultExt) {
     const int width = ChosenTabWidth(F, CheckBox1->isChecked(), UpDown1->value());
-    SetTabSize(F, width);
+    F.SetTabSize(width);
     F.FTabSize = width;
     p.WriteInteger("TabSize", width);
     F.FDefaultExt = CheckBox1->isChecked();

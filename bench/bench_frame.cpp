@@ -13,6 +13,7 @@
 
 #include "app/Frame.h"
 #include "bench/BenchData.h"
+#include "bench/FrameBench.h"
 #include "platform/core/Launcher.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "platform/gui/Forms.h"
@@ -21,10 +22,13 @@
 
 extern char** environ;
 
+TTempDir* BenchFolder = nullptr;
+TFrameForm* BenchFrame = nullptr;
+
 namespace {
 
-TTempDir* Folder = nullptr;
-TFrameForm* Frame = nullptr;
+TTempDir*& Folder = BenchFolder;
+TFrameForm*& Frame = BenchFrame;
 
 std::string TextFile()
 {

@@ -25,9 +25,11 @@ class TRadioGroup : public QGroupBox {
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
+  bool event(QEvent* Event) override;
 
  private:
   void ArrangeButtons();
+  void FollowChoiceWithTab();
 
   QButtonGroup* FGroup;
   std::vector<QRadioButton*> FButtons;

@@ -2,13 +2,12 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 
 #include "platform/gui/Codec.h"
+#include "platform/gui/DateTimeText.h"
 #include "platform/gui/QtFonts.h"
 #include "store/ByteClass.h"
 
@@ -514,15 +513,4 @@ std::string FileNamePart(const std::string& Path)
   return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
-std::string TimeStampText(const QDateTime& When)
-{
-  const QLocale locale = QLocale::system();
-  // The locale's long time format without its time zone.
-  QString time = locale.timeFormat(QLocale::LongFormat);
-  time.remove(QRegularExpression(QStringLiteral("\\s*t+")));
-  const QString text = locale.toString(When.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                       locale.toString(When.time(), time.trimmed());
-  return QStringToSjis(text);
-}
-
-std::string CurrentTimeStamp() { return TimeStampText(QDateTime::currentDateTime()); }
+std::string CurrentTimeStamp() { return DateTimeText(QDateTime::currentDateTime()); }

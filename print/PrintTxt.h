@@ -16,7 +16,6 @@
 #include "platform/core/Graphics.h"
 #include "platform/gui/Printer.h"
 
-class QDateTime;
 
 // The current printer's sheet.
 struct TPrinterMetrics {
@@ -197,6 +196,5 @@ int32_t PrintTextRange(TPrintSink& Printer, const std::string& Text, const std::
 
 // The part of Path after its last "/": the name printed in the header.
 std::string FileNamePart(const std::string& Path);
-// A date and time as the locale's short date, a blank and its time with seconds, in Shift-JIS.
-std::string TimeStampText(const QDateTime& When);
+// The time stamp of a run: the current date and time as DateTimeText gives it.
 std::string CurrentTimeStamp();

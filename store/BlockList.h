@@ -376,7 +376,7 @@ class TBlockList : public Base {
 
   virtual bool LoadFromFile(const std::string& FileName)
   {
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    TRegularFileStream file(FileName);
     return LoadFromStream(file);
   }
 
@@ -438,7 +438,7 @@ class TBlockList : public Base {
 
   virtual void SplitLoadFromFile(const std::string& FileName, int32_t BlockCount, int32_t BlockSize)
   {
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    TRegularFileStream file(FileName);
     SplitLoadFromStream(file, BlockCount, BlockSize);
   }
 
@@ -718,7 +718,7 @@ class TBlockList : public Base {
   // A whole file's bytes; a file the list could not hold raises the out-of-memory error.
   static std::vector<uint8_t> ReadWholeFile(const std::string& FileName)
   {
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    TRegularFileStream file(FileName);
     const int64_t size = file.Size();
     if (size > MaxSize) OutOfMemoryError();
     std::vector<uint8_t> bytes(static_cast<size_t>(size));

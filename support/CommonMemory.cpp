@@ -13,27 +13,27 @@ TCommonMemory::TCommonMemory(const std::string& Name, int32_t Size) : FName(Name
   if (Size < 0 || Size > INT32_MAX - CountSize) return;
   if (!FMemory.Open(Name, static_cast<size_t>(Size) + CountSize)) return;
   FSize = Size;
-  WriteCount(ReadCount() + 1);
+  WriteCount(ReadCount() + 1u);
 }
 
 TCommonMemory::~TCommonMemory()
 {
-  if (FMemory.View()) WriteCount(ReadCount() - 1);
+  if (FMemory.View()) WriteCount(ReadCount() - 1u);
 }
 
-int32_t TCommonMemory::ReadCount() const
+// The count is stepped in unsigned arithmetic, so that any value another copy left wraps around
+// instead of overflowing.
+uint32_t TCommonMemory::ReadCount() const
 {
   const uint8_t* p = FMemory.View() + FSize;
-  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                              uint32_t{p[3]} << 24);
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-void TCommonMemory::WriteCount(int32_t Value)
+void TCommonMemory::WriteCount(uint32_t Value)
 {
   uint8_t* p = FMemory.View() + FSize;
-  const auto v = static_cast<uint32_t>(Value);
-  for (int i = 0; i < CountSize; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-  FCount = Value;
+  for (int i = 0; i < CountSize; ++i) p[i] = static_cast<uint8_t>(Value >> (8 * i));
+  FCount = static_cast<int32_t>(Value);
 }
 
 void TCommonMemory::Clear()

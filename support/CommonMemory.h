@@ -31,8 +31,8 @@ class TCommonMemory : public TObject {
   int32_t Count() const { return FCount; }
 
  private:
-  int32_t ReadCount() const;
-  void WriteCount(int32_t Value);
+  uint32_t ReadCount() const;
+  void WriteCount(uint32_t Value);
 
   TSharedMemory FMemory;
   int32_t FSize = 0;

@@ -49,6 +49,29 @@ int OpenFile(const std::string& FileName, uint32_t Mode)
   return fd;
 }
 
+// Opens FileName for reading without waiting for a writer or a device (O_NONBLOCK), then keeps it
+// only when it is a regular file.
+int OpenRegularFile(const std::string& FileName)
+{
+  const int fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) RaiseFileError(false, FileName, errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    RaiseFileError(false, FileName, error);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) RaiseFileError(false, FileName, EISDIR);
+    throw EFOpenError(Format("Cannot open file \"%s\". Not a regular file", FileName));
+  }
+  // Reading a regular file never waits; the descriptor goes back to the usual blocking reads.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
 // The file that saving to FileName replaces: the file a link names, so that the link itself stays.
 std::string ReplacedFile(const std::string& FileName)
 {
@@ -221,6 +244,11 @@ void TFileStream::Close()
   const int result = ::close(FHandle);
   FHandle = -1;
   if (result != 0) RaiseWriteError();
+}
+
+TRegularFileStream::TRegularFileStream(const std::string& FileName)
+    : TFileStream(FileName, OpenRegularFile(FileName))
+{
 }
 
 TReplacingFileStream::TReplacingFileStream(const std::string& FileName)

@@ -115,6 +115,15 @@ class TFileStream : public TStream {
   int FHandle = -1;
 };
 
+// A stream that reads an existing regular file; a link to one is followed. Opening it never waits
+// and reading it ends: a pipe, a device, a socket or a folder is refused with EFOpenError, so that
+// a FIFO cannot hold the program up and a link to an endless device cannot fill its memory. Every
+// file that the program reads whole (documents, lists, settings) is opened through it.
+class TRegularFileStream : public TFileStream {
+ public:
+  explicit TRegularFileStream(const std::string& FileName);
+};
+
 // A file written in place of FileName: the bytes go to a new file beside it, and Commit puts that
 // file in place of FileName in one step, with FileName's permission bits. Until then FileName is
 // untouched, and a stream destroyed without Commit removes its new file. Where FileName is a link,

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -92,7 +93,7 @@ bool DirectoryExists(const std::string& Path)
 
 std::string ReadFileBytes(const std::string& Path)
 {
-  TFileStream file(Path, fmOpenRead);
+  TRegularFileStream file(Path);
   std::string bytes;
   char buffer[65536];
   while (const int32_t n = file.Read(buffer, sizeof buffer)) bytes.append(buffer, static_cast<size_t>(n));
@@ -117,18 +118,134 @@ bool DeletePath(const std::string& Path)
   return !ec;
 }
 
+namespace {
+
+// A path as a trash info file holds it: every byte but the unreserved ones of a URI and "/" as
+// "%XX", so that names in any encoding come back byte for byte.
+std::string PercentEncoded(const std::string& Path)
+{
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : Path) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+        std::strchr("-._~/", c) != nullptr) {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += Digits[b >> 4];
+      encoded += Digits[b & 15];
+    }
+  }
+  return encoded;
+}
+
+bool EntryExists(const std::string& Path)
+{
+  struct stat st;
+  return ::lstat(Path.c_str(), &st) == 0;
+}
+
+bool MakePrivateFolder(const std::string& Path)
+{
+  return (::mkdir(Path.c_str(), 0700) == 0 || errno == EEXIST) && DirectoryExists(Path);
+}
+
+bool OnDevice(const std::string& Path, dev_t Device)
+{
+  struct stat st;
+  return ::lstat(Path.c_str(), &st) == 0 && st.st_dev == Device;
+}
+
+// The trash folder for an entry of device Device at the absolute path Full, and the path that its
+// info file records: the home trash with the full path when the entry is on the home trash's
+// device, else the trash at the top of the entry's volume with the path from there. Empty when
+// there is none.
+std::string TrashFolderFor(const std::string& Full, dev_t Device, std::string& InfoPath)
+{
+  // When Qt cannot set up the home trash, it moves the entry into a "files" folder under the
+  // current folder; nothing here is moved without a trash of its own.
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (data.isEmpty() || !QDir().mkpath(data)) return std::string();
+  const std::string home = FromQString(data) + "/Trash";
+  if (!MakePrivateFolder(home)) return std::string();
+  InfoPath = Full;
+  if (OnDevice(home, Device)) return home;
+
+  // The top of the volume: the highest folder above the entry on the same device.
+  std::string top = ExtractFileDir(Full);
+  while (top != "/" && OnDevice(ExtractFileDir(top), Device)) top = ExtractFileDir(top);
+  const std::string uid = std::to_string(::getuid());
+  const std::string base = top == "/" ? std::string() : top;
+  InfoPath = Full.substr(base.size() + 1);
+  // A shared ".Trash" that the administrator made sticky holds a folder for each user; without
+  // it, each user has a ".Trash-<uid>".
+  struct stat st;
+  const std::string shared = base + "/.Trash";
+  if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) &&
+      MakePrivateFolder(shared + "/" + uid))
+    return shared + "/" + uid;
+  const std::string own = base + "/.Trash-" + uid;
+  return MakePrivateFolder(own) && OnDevice(own, Device) ? own : std::string();
+}
+
+// The name in the trash for the Attempt-th try at Name: Name itself first, then with "-2", "-3"
+// and so on before its extension.
+std::string TrashedName(const std::string& Name, int Attempt)
+{
+  if (Attempt == 1) return Name;
+  const size_t dot = Name.rfind('.');
+  const size_t cut = dot == std::string::npos || dot == 0 ? Name.size() : dot;
+  return Name.substr(0, cut) + "-" + std::to_string(Attempt) + Name.substr(cut);
+}
+
+std::string DeletionDate()
+{
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+}  // namespace
+
+// The entry is moved by its own bytes, never through a decoded name, so that names that are not
+// UTF-8 (Shift-JIS names in the backup folder) are trashed as well: its name in the trash keeps
+// those bytes, and the info file records the path percent-encoded, as the desktop's trash asks.
 bool MoveToTrash(const std::string& Path)
 {
-  if (Path.empty()) return false;
-  // When Qt cannot set up the home trash, it moves the entry into a "files" folder under the
-  // current folder and reports success. The home trash is therefore made here, private to the
-  // user as the trash's rules ask, and nothing is moved without it.
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (data.isEmpty() || !QDir().mkpath(data)) return false;
-  const std::string trash = FromQString(data) + "/Trash";
-  if (::mkdir(trash.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  if (!DirectoryExists(trash)) return false;
-  return QFile::moveToTrash(ToQString(Path));
+  const std::string name = ExtractFileName(Path);
+  if (name.empty() || name == "." || name == ".." || Path.find('\0') != std::string::npos)
+    return false;
+  const std::string full = ExpandFileName(Path);
+  struct stat st;
+  if (::lstat(full.c_str(), &st) != 0) return false;
+  std::string infoPath;
+  const std::string trash = TrashFolderFor(full, st.st_dev, infoPath);
+  if (trash.empty() || !MakePrivateFolder(trash + "/files") || !MakePrivateFolder(trash + "/info"))
+    return false;
+
+  // The info file is made first and exclusively: it claims the name in the trash.
+  std::string trashed, info;
+  int fd = -1;
+  for (int attempt = 1; fd < 0; ++attempt) {
+    if (attempt > 10000) return false;
+    trashed = TrashedName(name, attempt);
+    if (EntryExists(trash + "/files/" + trashed)) continue;
+    info = trash + "/info/" + trashed + ".trashinfo";
+    fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  const std::string text =
+      "[Trash Info]\nPath=" + PercentEncoded(infoPath) + "\nDeletionDate=" + DeletionDate() + "\n";
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (::close(fd) != 0 || !written || ::rename(full.c_str(), (trash + "/files/" + trashed).c_str()) != 0) {
+    ::unlink(info.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool IsInTrashFolder(const std::string& Path)

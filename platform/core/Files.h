@@ -28,7 +28,8 @@ bool FileExists(const std::string& Path);
 // An existing folder (links are followed).
 bool DirectoryExists(const std::string& Path);
 
-// The whole contents of a file. Raises EFOpenError or EReadError.
+// The whole contents of a regular file (read through TRegularFileStream). Raises EFOpenError or
+// EReadError.
 std::string ReadFileBytes(const std::string& Path);
 // Makes Bytes the contents of the file Path: writes a new file beside it and renames it over the
 // old one, which keeps its permission bits (a link is followed to the file it names). A failure

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -138,7 +139,11 @@ bool TDialogPrompts::SaveDialog(TFileDialogData& Data) { return FileDialog(Data,
 bool TDialogPrompts::FontDialog(TFont& Font)
 {
   bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, ToQFont(Font), QApplication::activeWindow());
+  // The dialog lists the installed families: it starts on the one that shows Font, which for a
+  // Windows name that the settings keep is its installed stand-in.
+  QFont shown = ToQFont(Font);
+  shown.setFamily(QFontInfo(shown).family());
+  const QFont chosen = QFontDialog::getFont(&ok, shown, QApplication::activeWindow());
   if (!ok) return false;
   AssignQFont(Font, chosen);
   return true;

@@ -63,6 +63,57 @@ inline void Click(QWidget* W) { QTest::mouseClick(W, Qt::LeftButton, Qt::NoModif
 // Clicks into a combo box's edit field, which gives it the focus.
 inline void ClickInto(THistoryCombo* Combo) { Click(Combo->lineEdit()); }
 
+// Tab from Before enters the direction group at the chosen button, the next Tab leaves the group
+// for After, and Shift+Tab goes back the same way; the arrow keys move the choice, and Tab follows.
+inline void ExpectTabEntersTheDirectionGroupAtTheChoice(TDialogWindow* Form, QWidget* Before, QWidget* After)
+{
+  auto* group = Child<TRadioGroup>(Form, "FDirectionGroup");
+  const auto radios = group->findChildren<QRadioButton*>();
+  ASSERT_EQ(radios.size(), 2);
+  for (const int chosen : {1, 0}) {
+    group->SetItemIndex(chosen);
+    Before->setFocus(Qt::OtherFocusReason);
+    PressKey(Form, Qt::Key_Tab);
+    EXPECT_EQ(Form->focusWidget(), radios[chosen]) << chosen;
+    PressKey(Form, Qt::Key_Tab);
+    EXPECT_EQ(Form->focusWidget(), After) << chosen;
+    PressKey(Form, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Form->focusWidget(), radios[chosen]) << chosen;
+    PressKey(Form, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Form->focusWidget(), Before) << chosen;
+  }
+  Before->setFocus(Qt::OtherFocusReason);
+  PressKey(Form, Qt::Key_Tab);
+  PressKey(Form, Qt::Key_Down);
+  EXPECT_EQ(Form->focusWidget(), radios[1]);
+  EXPECT_EQ(group->ItemIndex(), 1);
+  PressKey(Form, Qt::Key_Tab);
+  EXPECT_EQ(Form->focusWidget(), After);
+  PressKey(Form, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(Form->focusWidget(), radios[1]);
+}
+
+// At every character height, each button of the direction group lies inside the frame's contents,
+// clear of the other button, and is wide enough for its caption.
+template <class Box>
+void ExpectDirectionButtonsInsideTheirFrame(Box& B)
+{
+  for (const int size : {10, 12, 16, 20}) {
+    B.SetSize(size);
+    TRadioGroup* group = Child<TRadioGroup>(B.Form(), "FDirectionGroup");
+    const QRect contents = group->contentsRect();
+    EXPECT_TRUE(group->rect().contains(contents)) << size;
+    const auto radios = group->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 2);
+    for (QRadioButton* r : radios) {
+      EXPECT_TRUE(contents.contains(r->geometry())) << size << " " << r->text().toStdString();
+      EXPECT_GE(r->width(), r->sizeHint().width()) << size << " " << r->text().toStdString();
+    }
+    EXPECT_FALSE(radios[0]->geometry().intersects(radios[1]->geometry())) << size;
+    EXPECT_LT(radios[0]->y(), radios[1]->y()) << size;
+  }
+}
+
 inline std::vector<std::string> L(std::initializer_list<const char*> Items)
 {
   std::vector<std::string> v;

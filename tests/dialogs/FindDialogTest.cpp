@@ -123,6 +123,19 @@ TEST_F(FindDialogTest, LayoutScalesWithTheSize)
   EXPECT_EQ(Form()->size(), QSize(327, 117));
 }
 
+TEST_F(FindDialogTest, TheDirectionButtonsLieInsideTheirFrame)
+{
+  Open();
+  ExpectDirectionButtonsInsideTheirFrame(Box);
+}
+
+TEST_F(FindDialogTest, TabEntersTheDirectionGroupAtTheChosenButton)
+{
+  Open();
+  ExpectTabEntersTheDirectionGroupAtTheChoice(Form(), Child<QCheckBox>(Form(), "FFindAddBox"),
+                                              Button("FFindNextButton"));
+}
+
 TEST_F(FindDialogTest, EnterSearchesOnlyWithATextAndAddsWithEOption)
 {
   Load(L({"abc", "def"}));

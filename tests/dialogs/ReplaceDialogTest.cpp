@@ -110,6 +110,14 @@ TEST_F(ReplaceDialogTest, BuildsTheReplaceWindowAndScalesIt)
   for (size_t i = 1; i < std::size(chain); ++i) EXPECT_LT(at(chain[i - 1]), at(chain[i])) << chain[i];
 }
 
+TEST_F(ReplaceDialogTest, TheDirectionGroupHoldsItsButtonsAndTabEntersAtTheChoice)
+{
+  Open();
+  ExpectDirectionButtonsInsideTheirFrame(Box);
+  ExpectTabEntersTheDirectionGroupAtTheChoice(Form(), Child<QCheckBox>(Form(), "FFindAddBox"),
+                                              Button("FFindNextButton"));
+}
+
 TEST_F(ReplaceDialogTest, EnterInTheReplaceBoxOnlyAddsToItsHistory)
 {
   Load(L({"f1"}), L({"r1", "r2"}));

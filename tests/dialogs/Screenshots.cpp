@@ -1,5 +1,6 @@
-// Shows the find and replace windows at character heights 12 and 16 with a few history entries and
-// saves a screenshot of each, taken from the screen, into the folder given as the argument.
+// Shows the find and replace windows at character heights 10, 12, 16 and 20 with a few history
+// entries and saves a screenshot of each, taken from the screen, into the folder given as the
+// argument.
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
   replace.SetReplaceText(Sjis("置換後"));
 
   bool ok = true;
-  for (int size : {12, 16}) {
+  for (int size : {10, 12, 16, 20}) {
     ok &= ShowAt(find, size, QStringLiteral("%1/find-%2.png").arg(folder).arg(size));
     ok &= ShowAt(replace, size, QStringLiteral("%1/replace-%2.png").arg(folder).arg(size));
   }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/gui/Codec.h"
+#include "platform/gui/DateTimeText.h"
 #include "print/PrintTxt.h"
 #include "tests/print/FixedCanvas.h"
 
@@ -341,13 +342,12 @@ TEST(Pagination, StopsAfterMaxPagesAndReportsEachPageAsItOpens)
   EXPECT_EQ(opened, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
-TEST(Pagination, TheTimeStampHasTheDateAndTheTimeToTheSecond)
+TEST(Pagination, TheTimeStampIsTheCurrentDateAndTime)
 {
-  const std::string stamp = TimeStampText(QDateTime(QDate(2026, 12, 21), QTime(3, 4, 5)));
-  EXPECT_NE(stamp.find("21"), std::string::npos) << stamp;
-  EXPECT_NE(stamp.find("05"), std::string::npos) << stamp;
-  EXPECT_EQ(stamp.find("UTC"), std::string::npos) << stamp;
-  EXPECT_EQ(stamp.find("  "), std::string::npos) << stamp;
+  const std::string before = DateTimeText(QDateTime::currentDateTime());
+  const std::string stamp = CurrentTimeStamp();
+  const std::string after = DateTimeText(QDateTime::currentDateTime());
+  EXPECT_TRUE(stamp == before || stamp == after) << stamp;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "platform/gui/Codec.h"
+#include "platform/gui/DateTimeText.h"
 #include "print/PrintTxt.h"
 
 namespace {
@@ -63,7 +64,7 @@ TPrintRun SampleRun(const QPrinter& Printer)
   run.Partition = 2;
   run.PrintOption = 7;
   run.FileName = "/home/user/文書/印刷見本.txt";
-  run.TimeStamp = TimeStampText(QDateTime(QDate(2026, 12, 21), QTime(3, 4, 5)));
+  run.TimeStamp = DateTimeText(QDateTime(QDate(2026, 12, 21), QTime(3, 4, 5)));
   std::string text;
   for (int i = 0; i < 40; ++i) {
     text += Sjis("吾輩は猫である。名前はまだ無い。") + "\tTab " + std::to_string(i) + "\r\n";

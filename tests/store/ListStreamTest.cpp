@@ -3,7 +3,10 @@
 
 #include <limits>
 
+#include <unistd.h>
+
 #include "ListHelpers.h"
+#include "tests/Fifo.h"
 #include "tests/TempFolder.h"
 
 namespace {
@@ -462,4 +465,26 @@ TEST_F(ListFiles, SplitLoadFromFileOpensTheFileFirst)
   Write(Path("f"), std::string(1500, 'z'));
   list.SplitLoadFromFile(Path("f"), -1, 1024);
   EXPECT_EQ(list.Count(), 2);
+}
+
+TEST_F(ListFiles, OnlyRegularFilesAreLoaded)
+{
+  TFifo fifo(Path("fifo"));
+  ASSERT_TRUE(fifo.Made());
+  ASSERT_EQ(::symlink("/dev/zero", Path("zero").c_str()), 0);
+  TInfoList list;
+  list.Add({U("kept"), 4, "0"});
+  for (const std::string& path : {Path("fifo"), Path("zero")}) {
+    EXPECT_THROW(list.LoadFromFile(path), EFOpenError) << path;
+    EXPECT_THROW(list.SplitLoadFromFile(path, -1, 1024), EFOpenError) << path;
+    EXPECT_THROW(list.InsertFile(0, path, "1"), EFOpenError) << path;
+    EXPECT_THROW(list.PutFile(0, path, "1"), EFOpenError) << path;
+  }
+  EXPECT_EQ(Blocks(list), (std::vector<std::string>{"kept"}));
+  // A link to a list file loads what it names.
+  list.SaveToFile(Path("list"));
+  ASSERT_EQ(::symlink(Path("list").c_str(), Path("link").c_str()), 0);
+  TInfoList back;
+  EXPECT_TRUE(back.LoadFromFile(Path("link")));
+  EXPECT_EQ(Blocks(back), (std::vector<std::string>{"kept"}));
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 
@@ -110,6 +111,34 @@ TEST_F(CommonMemoryTest, TheCountFollowsTheLiveInstances)
   first->Clear();
   EXPECT_EQ(first->GetText(), "");
   EXPECT_EQ(TCommonMemory(Name, 1024).Count(), 2);  // Clear leaves the count
+}
+
+TEST_F(CommonMemoryTest, TheCountWrapsAroundInsteadOfOverflowing)
+{
+  TCommonMemory live(Name, 8);
+  const int fd = ::shm_open(SharedMemoryObjectName(Name).c_str(), O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  auto* count = static_cast<uint8_t*>(::mmap(nullptr, 12, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) + 8;
+  const auto setCount = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) count[i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  const auto getCount = [&] {
+    return uint32_t{count[0]} | uint32_t{count[1]} << 8 | uint32_t{count[2]} << 16 | uint32_t{count[3]} << 24;
+  };
+  // Another copy left these counts; one more instance steps past them and back.
+  const std::pair<uint32_t, int32_t> cases[] = {
+      {0x7FFFFFFFu, INT32_MIN}, {0xFFFFFFFFu, 0}, {0x80000000u, INT32_MIN + 1}};
+  for (const auto& [left, seen] : cases) {
+    setCount(left);
+    {
+      TCommonMemory another(Name, 8);
+      EXPECT_EQ(another.Count(), seen) << std::hex << left;
+    }
+    EXPECT_EQ(getCount(), left) << std::hex << left;
+  }
+  setCount(1);  // the live instance counts itself out
+  ::munmap(count - 8, 12);
+  ::close(fd);
 }
 
 TEST_F(CommonMemoryTest, AnAreaThatNoCopyHoldsStartsEmpty)

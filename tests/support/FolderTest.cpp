@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -8,6 +9,7 @@
 
 #include "tests/TempDir.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/Files.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "platform/core/SysUtils.h"
 #include "support/ToolBox.h"
@@ -366,6 +368,61 @@ TEST_F(DeleteTest, MovesEverythingIntoTheTrash)
   TSearchRecs elsewhere;
   elsewhere.SetPath(Dir / "*.*");
   EXPECT_FALSE(elsewhere.IsRecycled());
+}
+
+TEST_F(DeleteTest, NamesThatAreNotUtf8AreTrashedByTheirBytes)
+{
+  const std::string trash = Home / "data/Trash";
+  // A Shift-JIS name whose second byte is a backslash, and bytes that no encoding gives a name.
+  const std::string sjis = Hex("95 5c 8e a6") + ".txt", odd = Hex("ff fe");
+  const std::pair<std::string, std::string> cases[] = {{sjis, "%95%5C%8E%A6.txt"}, {odd, "%FF%FE"}};
+  for (const auto& [name, encoded] : cases) {
+    WriteFile(Dir / "Backup/" + name, "1");
+    EXPECT_EQ(ShellDeleteFiles({Dir / "Backup/" + name}, true), 1) << encoded;
+    EXPECT_FALSE(Exists(Dir / "Backup/" + name)) << encoded;
+    EXPECT_EQ(ReadFile(trash + "/files/" + name), "1") << encoded;
+    const std::string info = ReadFile(trash + "/info/" + name + ".trashinfo");
+    EXPECT_EQ(info.substr(0, info.find("DeletionDate=")),
+              "[Trash Info]\nPath=" + Dir.Path() + "/Backup/" + encoded + "\n");
+    // The date is the local time, to the second.
+    std::tm when{};
+    EXPECT_NE(strptime(info.c_str() + info.find("DeletionDate=") + 13, "%Y-%m-%dT%H:%M:%S\n", &when),
+              nullptr)
+        << info;
+  }
+  // A second entry of the same name takes a name of its own, in the trash and in its info.
+  WriteFile(Dir / "Backup/" + sjis, "2");
+  EXPECT_EQ(ShellDeleteFiles({Dir / "Backup/" + sjis}, true), 1);
+  EXPECT_EQ(ReadFile(trash + "/files/" + sjis), "1");
+  EXPECT_EQ(ReadFile(trash + "/files/" + Hex("95 5c 8e a6") + "-2.txt"), "2");
+  EXPECT_TRUE(Exists(trash + "/info/" + Hex("95 5c 8e a6") + "-2.txt.trashinfo"));
+}
+
+TEST_F(DeleteTest, OnAnotherVolumeTheTrashAtItsTopIsUsed)
+{
+  // The shared-memory folder is a volume of its own on most systems.
+  std::string folder = "/dev/shm/tandrel-test-XXXXXX";
+  struct stat volume, home;
+  if (::stat("/dev/shm", &volume) != 0 || ::stat(Home.Path().c_str(), &home) != 0 ||
+      volume.st_dev == home.st_dev || !::mkdtemp(folder.data()))
+    GTEST_SKIP() << "no second volume to write on";
+  const std::string name = Hex("95 5c 8e a6");
+  WriteFile(folder + "/" + name, "v");
+  const std::string trash = "/dev/shm/.Trash-" + std::to_string(::getuid());
+  const bool moved = MoveToTrash(folder + "/" + name);
+  const std::string info = ReadFile(trash + "/info/" + name + ".trashinfo");
+  const std::string inTrash = ReadFile(trash + "/files/" + name);
+  // Only this test's entries go; the trash folders stay unless they are empty.
+  ::unlink((trash + "/files/" + name).c_str());
+  ::unlink((trash + "/info/" + name + ".trashinfo").c_str());
+  for (const char* part : {"/files", "/info", ""}) ::rmdir((trash + part).c_str());
+  fs::remove_all(folder);
+
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(inTrash, "v");
+  // The path is recorded from the top of the volume, so that it holds wherever it is mounted.
+  EXPECT_EQ(info.substr(0, info.find("DeletionDate=")),
+            "[Trash Info]\nPath=" + folder.substr(9) + "/%95%5C%8E%A6\n");
 }
 
 TEST_F(DeleteTest, AFailedMoveToTheTrashDeletesNothing)

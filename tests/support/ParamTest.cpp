@@ -9,6 +9,7 @@
 #include <functional>
 #include <tuple>
 
+#include "tests/Fifo.h"
 #include "tests/TempDir.h"
 #include "platform/core/Files.h"
 #include "support/Param.h"
@@ -146,7 +147,8 @@ TEST_F(ParamTest, FontStylesAreWrittenInOrderAndReadAsSubstrings)
 
 TEST_F(ParamTest, ReadingSplitsAtEveryLineEndAndStopsAtNul)
 {
-  LoadFile(std::string("H\r\nA=1\rB=2\nC=3\r\n\r\nD=4\0E=5\r\n", 30));
+  using namespace std::string_literals;
+  LoadFile("H\r\nA=1\rB=2\nC=3\r\n\r\nD=4\0E=5\r\n"s);
   EXPECT_EQ(P.Count(), 6);
   EXPECT_EQ(P.ReadInteger("B"), 2);
   EXPECT_EQ(P.ReadInteger("C"), 3);
@@ -335,6 +337,27 @@ TEST_F(ParamTest, InitializeLoadsAnExistingFileAndKeepsTheLinesWithoutOne)
   EXPECT_EQ(P.Dir(), Dir.Path());
   EXPECT_EQ(P.ReadInteger("BSize"), 16);
   EXPECT_EQ(P.Count(), 2);
+}
+
+TEST_F(ParamTest, OnlyARegularSettingsFileIsRead)
+{
+  P.Add("kept");
+  {
+    TFifo fifo(File());
+    ASSERT_TRUE(fifo.Made());
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { P.Load(); }),
+              "Cannot open file \"" + File() + "\". Not a regular file");
+  }
+  ::unlink(File().c_str());
+  ASSERT_EQ(::symlink("/dev/zero", File().c_str()), 0);
+  EXPECT_THROW(P.Load(), EFOpenError);
+  EXPECT_EQ(P.Count(), 1);
+  // A link to a regular file is read.
+  WriteFile(Dir / "real.ini", "H\r\nA=1\r\n");
+  ::unlink(File().c_str());
+  ASSERT_EQ(::symlink((Dir / "real.ini").c_str(), File().c_str()), 0);
+  P.Load();
+  EXPECT_EQ(P.ReadInteger("A"), 1);
 }
 
 TEST(Param, RawLinesAndTheirIndexErrors)

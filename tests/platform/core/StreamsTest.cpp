@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include "platform/core/Classes.h"
+#include "platform/core/Files.h"
 #include "platform/core/SysUtils.h"
+#include "tests/Fifo.h"
 #include "tests/TempFolder.h"
 
 using Files = TempFolder;
@@ -50,6 +54,45 @@ TEST_F(Files, FileStreamsOpenCreateAndReportErrors)
   }
   EXPECT_THROW(TFileStream(Dir, fmOpenRead), EFOpenError);  // a folder is no file
   EXPECT_THROW(TFileStream(Path("no/such"), fmCreate), EFCreateError);
+}
+
+TEST_F(Files, WholeFilesAreReadOnlyFromRegularFilesAndNeverWait)
+{
+  Write(Path("doc"), "bytes");
+  ASSERT_EQ(::symlink(Path("doc").c_str(), Path("link").c_str()), 0);
+  for (const char* name : {"doc", "link"}) {
+    TRegularFileStream f(Path(name));
+    char buffer[8];
+    EXPECT_EQ(f.Read(buffer, 8), 5) << name;
+    EXPECT_EQ(std::string(buffer, 5), "bytes");
+    EXPECT_EQ(ReadFileBytes(Path(name)), "bytes") << name;
+  }
+
+  // A FIFO would hold an ordinary open up until some writer came; a device may never end.
+  TFifo fifo(Path("fifo"));
+  ASSERT_TRUE(fifo.Made());
+  ASSERT_EQ(::symlink("/dev/zero", Path("zero").c_str()), 0);
+  const std::pair<std::string, std::string> refused[] = {
+      {Path("fifo"), "Not a regular file"},
+      {Path("zero"), "Not a regular file"},
+      {"/dev/null", "Not a regular file"},
+      {Dir, "Is a directory"},
+      {Path("missing"), "No such file or directory"}};
+  for (const auto& [path, reason] : refused) {
+    const std::string message = "Cannot open file \"" + path + "\". " + reason;
+    try {
+      TRegularFileStream f(path);
+      ADD_FAILURE() << path << " was opened";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+    try {
+      ReadFileBytes(path);
+      ADD_FAILURE() << path << " was read";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  }
 }
 
 TEST(FileStream, AWriteTheSystemRefusesRaisesTheWriteError)

@@ -1,0 +1,150 @@
+// Conversion of the whole document between tabs and spaces, and the editor's tab stops.
+//
+// Columns are counted in bytes from the start of a line, so a double-byte character takes two, and
+// the conversions run on the text-mode rendering of the document as one block, so that a document
+// with binary bytes is converted in its escaped form and every other byte stays as it is.
+#include <string>
+#include <string_view>
+
+#include "app/Frame.h"
+#include "platform/core/Classes.h"
+#include "platform/gui/Codec.h"
+#include "platform/gui/RichEdit.h"
+
+namespace {
+
+bool TabSizeInRange(int TabSize) { return TabSize >= 1 && TabSize <= 32; }
+
+bool IsBreak(char C) { return C == '\r' || C == '\n'; }
+
+// Appends Line with every TAB replaced by the spaces up to the next tab stop.
+void AppendExpanded(std::string& Out, std::string_view Line, int TabSize)
+{
+  const size_t start = Out.size(), cell = static_cast<size_t>(TabSize);
+  for (size_t i = 0; i < Line.size();) {
+    size_t tab = Line.find('\t', i);
+    if (tab == std::string_view::npos) tab = Line.size();
+    Out.append(Line.data() + i, tab - i);
+    if (tab == Line.size()) break;
+    Out.append(cell - (Out.size() - start) % cell, ' ');
+    i = tab + 1;
+  }
+}
+
+// Appends Line with the trailing spaces of every full cell replaced by one TAB. A space that is the
+// second byte of a double-byte character belongs to that character and is never dropped.
+void AppendCompressed(std::string& Out, std::string_view Line, int TabSize)
+{
+  const auto* p = reinterpret_cast<const uint8_t*>(Line.data());
+  const size_t size = Line.size(), cell = static_cast<size_t>(TabSize);
+  const size_t full = size - size % cell;  // the bytes of the full cells
+  size_t walk = 0;                         // a character start; the bytes before it are walked
+  size_t copied = 0;                       // the bytes before it are in Out
+  for (size_t start = 0; start < full; start += cell) {
+    const size_t end = start + cell;
+    size_t spaces = end;  // where the cell's trailing spaces begin
+    while (spaces > start && p[spaces - 1] == ' ') --spaces;
+    // Only the first of them can be the second byte of a pair, whose first byte is no space.
+    if (spaces < end && spaces > 0) {
+      while (walk < spaces - 1) walk += IsSjisPair(p, walk, size) ? 2 : 1;
+      if (walk == spaces - 1 && IsSjisPair(p, walk, size)) ++spaces;
+    }
+    if (spaces == end) continue;
+    Out.append(Line.data() + copied, spaces - copied);
+    Out += '\t';
+    copied = end;
+  }
+  Out.append(Line.data() + copied, size - copied);
+}
+
+// Converts Text line by line with Line; every run of CR and LF bytes between the lines is kept.
+template <class LineForm>
+std::string ConvertLines(const std::string& Text, int TabSize, LineForm Line)
+{
+  std::string out;
+  if (Text.empty() || !TabSizeInRange(TabSize)) return out;
+  out.reserve(Text.size() + Text.size() / 8);
+  const std::string_view text(Text);
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = i;
+    while (end < text.size() && !IsBreak(text[end])) ++end;
+    Line(out, text.substr(i, end - i), TabSize);
+    i = end;
+    while (i < text.size() && IsBreak(text[i])) out += text[i++];
+  }
+  return out;
+}
+
+// The two conversion commands: the whole document converted by Convert, the same block shown again
+// with the same top line. A conversion that changes nothing leaves the document and the view alone.
+void ConvertDocument(TFrameForm& F, std::string (*Convert)(const std::string&, int))
+{
+  if (F.FMode != dmText || !TabSizeInRange(F.FTabSize)) return;
+  const int count = F.FBCount, index = F.FBlockIndex, top = F.TopLine();
+  // The shown block's edits go into that block before the document is read as a whole.
+  F.StoreBlock();
+  F.CheckBinary();
+  // The rendering of all blocks as one, which the document's one block below gives as well.
+  const std::string text = F.InfoList1.GetText(F.InfoList1.Count());
+  std::string converted = Convert(text, F.FTabSize);
+  if (converted == text) {
+    F.UpdateStatus();
+    return;
+  }
+  // The document as one block takes the converted text; then it is cut again as the user set it.
+  TMemoryStream whole;
+  F.WriteDataToStream(whole);
+  F.FBCount = 0;
+  F.SplitStream(whole);
+  F.FBCount = count;
+  // Read back as the rendering was made: escaped exactly when the one block needs escapes. Should
+  // the text not read back whole, the document is cut back unchanged.
+  const bool stored = F.InfoList1.PutText(0, converted, F.InfoList1.IsSpecialData(0));
+  converted.clear();
+  F.Resplit(index);
+  F.ScrollToLine(top);
+  if (stored) F.FDataChanged = true;
+  F.RichEdit1->SetModified(false);
+  F.UpdateStatus();
+}
+
+}  // namespace
+
+std::string TFrameForm::ExpandLine(std::string_view Line, int TabSize)
+{
+  std::string out;
+  if (TabSizeInRange(TabSize)) AppendExpanded(out, Line, TabSize);
+  return out;
+}
+
+std::string TFrameForm::CompressLine(std::string_view Line, int TabSize)
+{
+  std::string out;
+  if (TabSizeInRange(TabSize)) AppendCompressed(out, Line, TabSize);
+  return out;
+}
+
+std::string TFrameForm::TabsToSpaces(const std::string& Text, int TabSize)
+{
+  return ConvertLines(Text, TabSize, AppendExpanded);
+}
+
+std::string TFrameForm::SpacesToTabs(const std::string& Text, int TabSize)
+{
+  return ConvertLines(Text, TabSize, AppendCompressed);
+}
+
+void TFrameForm::N17Click() { ConvertDocument(*this, TabsToSpaces); }
+
+void TFrameForm::N18Click() { ConvertDocument(*this, SpacesToTabs); }
+
+void TFrameForm::SetTabSize(int W)
+{
+  if (W < 0 || W > 32 || FMode != dmText) return;
+  SetTabStops(W);
+}
+
+// The pane takes tab stops as a width in characters of its own font and refuses only a width
+// outside 0..32, which SetTabSize never passes on.
+bool TFrameForm::SetTabStops(int W) { return RichEdit1->SetTabStops(W); }
