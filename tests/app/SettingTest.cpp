@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -142,6 +143,60 @@ TEST_F(SettingTest, OkWithoutAChangeWritesOnlyItsOwnKeysAndKeepsTheView)
   EXPECT_EQ(Form->FBlockIndex, 2);
   EXPECT_EQ(Form->TopLine(), top);
   EXPECT_EQ(CaretPos(), caret);
+}
+
+TEST_F(SettingTest, ChangedEditingSettingsAreAppliedAndWritten)
+{
+  LowerCaseSettings({{"PrintOption", "5"}, {"Partition", "3"}, {"FindOption", "True"}});
+  Start();
+  Settings([](TSettingForm& w) {
+    // The print options' bits: 4 page number, 1 file name, 2 time stamp.
+    EXPECT_TRUE(w.CheckBox3->isChecked());
+    EXPECT_TRUE(w.CheckBox4->isChecked());
+    EXPECT_FALSE(w.CheckBox5->isChecked());
+    EXPECT_EQ(w.UpDown4->value(), 3);
+    w.PageControl1->setCurrentIndex(1);
+    Click(w.CheckBox2);  // word wrap off
+    Click(w.CheckBox6);  // indent off
+    Click(w.CheckBox8);  // the word at the caret no longer becomes the search text
+    w.PageControl1->setCurrentIndex(2);
+    Click(w.CheckBox5);
+    Click(w.CheckBox3);
+    Click(w.Button1);
+  });
+  EXPECT_FALSE(Form->RichEdit1->WordWrap());
+  EXPECT_FALSE(Form->FIndent);
+  EXPECT_FALSE(Form->FFindOption);
+  const std::set<std::string> written = SpelledKeys();
+  for (const char* key : {"WordWrap", "Indent", "FindOption"}) EXPECT_TRUE(written.count(key)) << key;
+  EXPECT_FALSE(written.count("BinaryOperation"));
+  EXPECT_EQ(IniValue("WordWrap"), "False");
+  EXPECT_EQ(IniValue("PrintOption"), "3");
+  EXPECT_EQ(IniValue("Partition"), "3");
+}
+
+TEST_F(SettingTest, TheFontButtonsFontIsAppliedOnlyByOk)
+{
+  TFont chosen;
+  chosen.SetName(S("ＭＳ Ｐゴシック"));
+  chosen.SetSize(16);
+  chosen.SetStyle(TFontStyles{fsBold});
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    std::remove(IniName().c_str());  // a first run each time
+    Start();
+    Prompts.Script(TScriptedPrompts::TAnswer{mrOk, "", chosen});
+    Settings([&](TSettingForm& w) {
+      w.PageControl1->setCurrentIndex(1);
+      Click(w.Button3);
+      EXPECT_EQ(Form->RichEdit1->Font(), TFont{});
+      Click(ok ? w.Button1 : w.Button2);
+    });
+    // Cancelled, the chosen font stays in the font dialog only.
+    EXPECT_EQ(Form->FontDialog1, chosen);
+    EXPECT_EQ(Form->RichEdit1->Font(), ok ? chosen : TFont{});
+    EXPECT_EQ(IniValue("FontSize"), ok ? "16" : "<missing>");
+  }
 }
 
 TEST_F(SettingTest, MarginsAreStoredNoSmallerThanThePrinterAllows)
@@ -435,6 +490,21 @@ TEST_F(SettingTest, FillingStopsAtAKeyThatCannotBeRead)
     Click(w.Button2);
   });
   EXPECT_EQ(Shown("error"), 1u);
+}
+
+TEST_F(SettingTest, WithoutAPrinterTheWindowOpensWithTheLayoutsValues)
+{
+  Start();
+  Form->FTabSize = 5;
+  TSettingForm::PrinterMetricsSource = [](TPrinterMetrics&) { throw EPrinter("no printer"); };
+  Prompts.Records.clear();
+  Settings([](TSettingForm& w) {
+    EXPECT_EQ(w.UpDown1->value(), 8);  // nothing was filled
+    Enter(w.UpDown6, 0);
+    Click(w.Button1);
+  });
+  EXPECT_EQ(Shown("error"), 1u);
+  EXPECT_EQ(IniValue("PITopMargin"), "0");  // no minimum to raise it to
 }
 
 // ---- Offsets into the whole document ----
