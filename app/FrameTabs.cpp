@@ -96,7 +96,12 @@ void ConvertDocument(TFrameForm& F, std::string (*Convert)(const std::string&, i
   TMemoryStream whole;
   F.WriteDataToStream(whole);
   F.FBCount = 0;
-  F.SplitStream(whole);
+  try {
+    F.SplitStream(whole);
+  } catch (...) {
+    F.FBCount = count;
+    throw;
+  }
   F.FBCount = count;
   // Read back as the rendering was made: escaped exactly when the one block needs escapes. Should
   // the text not read back whole, the document is cut back unchanged.

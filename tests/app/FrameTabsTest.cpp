@@ -138,7 +138,7 @@ TEST_F(TabsTest, TheWholeDocumentIsConvertedWithTheShownBlocksEditAndTheViewStay
   }
 }
 
-TEST_F(TabsTest, ADocumentWithBinaryBytesIsConvertedInItsEscapedForm)
+TEST_F(TabsTest, ADocumentWithBinaryBytesIsConvertedInItsEscapedFormAndOtherTextsAsTheyAre)
 {
   // The text form is "a\tb~01~\tc\r\n~~\tz": the escapes and the doubled tilde take their columns.
   Open(Path("bin.dat"), std::string("a\tb\x01\tc\r\n~\tz", 11));
@@ -146,6 +146,14 @@ TEST_F(TabsTest, ADocumentWithBinaryBytesIsConvertedInItsEscapedForm)
   Form->FTabSize = 4;
   Form->N17->trigger();
   EXPECT_EQ(Document(), std::string("a   b\x01   c\r\n~  z", 16));
+
+  // Without binary bytes the text is shown as it is, and what looks like an escape stays text even
+  // while escapes are read.
+  Open(Path("tilde.txt"), "~41~\tx");
+  Form->InfoList1.SetBinaryOperation(true);
+  Form->FTabSize = 4;
+  Form->N17->trigger();
+  EXPECT_EQ(Document(), "~41~    x");
 }
 
 TEST_F(TabsTest, AConversionThatChangesNothingIsNoEdit)
