@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/core/MulDiv.h"
 #include "platform/gui/Codec.h"

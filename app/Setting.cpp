@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "app/Frame.h"
 #include "platform/core/MulDiv.h"
