@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/Key.h"
 #include "app/StatusBar.h"
 #include "platform/core/Files.h"
 #include "platform/gui/Codec.h"
@@ -224,10 +225,10 @@ void TFrameForm::CreateMenus()
 
   for (QAction* mode : {N9, C1, D3, N10}) mode->setCheckable(true);
   W1->setCheckable(true);
+  N15->setCheckable(true);
 
   // The commands that later work connects stay disabled until then.
-  for (QAction* later : {PrintSetup1, PrintPreview1, Print1, Find2, Replace1, N7, FindNext1, P3, S1,
-                         SearchforHelpOn1, N15, About1})
+  for (QAction* later : {PrintSetup1, PrintPreview1, Print1, Find2, Replace1, N7, FindNext1, P3})
     later->setEnabled(false);
 
   const auto on = [this](QAction* Action, auto Handler) {
@@ -249,6 +250,10 @@ void TFrameForm::CreateMenus()
   on(N10, &TFrameForm::N10Click);
   on(Q1, &TFrameForm::Q1Click);
   on(N20, &TFrameForm::N20Click);
+  on(S1, &TFrameForm::S1Click);
+  on(SearchforHelpOn1, &TFrameForm::SearchforHelpOn1Click);
+  on(N15, &TFrameForm::N15Click);
+  on(About1, &TFrameForm::About1Click);
   ConnectEditMenu();
 
   connect(Edit1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Edit1Click(); }); });
@@ -423,7 +428,7 @@ void TFrameForm::UpdateCaption()
 }
 
 
-void TFrameForm::Help1Click() {}
+void TFrameForm::Help1Click() { N15->setChecked(KeyForm && KeyForm->isVisible()); }
 
 void TFrameForm::showEvent(QShowEvent* E)
 {

@@ -14,6 +14,8 @@
 //   FramePrint.cpp    page setup, printing, the print preview and the paper report
 //   FrameSearch.cpp   the Search menu's find commands, the find and replace windows, searching and
 //                     replacing, and the search string shared with the other copies
+//   FrameOffsets.cpp  offsets into the whole document's rendering; the settings, key-window and help
+//                     commands
 #pragma once
 
 #include <QMainWindow>
@@ -45,6 +47,8 @@ enum TDisplayMode : int { dmText = 0, dmCrystal = 1, dmDump = 2, dmBinary = 3 };
 
 // The caption before the document's path.
 inline constexpr const char* FrameCaptionPrefix = "Tandrel  Version 4.7 - ";
+// The product and version, as the caption and the About box show them.
+inline constexpr const char* FrameProduct = "Tandrel  Version 4.7";
 
 // A path (the file system's bytes) as Shift-JIS text, for messages that name a file.
 std::string PathToText(const std::string& Path);
@@ -244,6 +248,20 @@ class TFrameForm : public QMainWindow, public TComponent {
   void FormDestroy();
   void X1Click();
 
+  // ---- Settings window, key window, help; document offsets (FrameOffsets.cpp) ----
+  // The rendering of block Index in the current display mode: the text the editor shows for it.
+  std::string BlockRendering(int Index) const;
+  // Offsets into the renderings of all blocks in order, block 0's first, counted from 0.
+  int64_t GlobalOffset(int Pos) const;
+  int OffsetInBlock(int64_t G) const;
+  int BlockOfOffset(int64_t G) const;
+  int64_t TotalLength() const;
+  int64_t FirstBlockLength() const;
+  void S1Click();
+  void N15Click();
+  void SearchforHelpOn1Click();
+  void About1Click();
+
   // ---- Editing commands and keys (FrameEdit.cpp; Edit1Click and RichEdit1Change above) ----
   // The editor's line count; the 1-based line of the caret; the spaces and TABs that begin line N
   // (1-based), empty for a line that does not exist.
@@ -373,3 +391,7 @@ class TFrameForm : public QMainWindow, public TComponent {
 
 // The main window while it exists.
 extern TFrameForm* FrameForm;
+
+// The tab width that a file name's extension asks for: 2 for ".pas", 4 for ".c", ".h", ".cpp" and
+// ".hpp" in any letter case, 8 for any other extension or none.
+int TabWidthFor(const std::string& Name);

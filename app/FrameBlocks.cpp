@@ -49,19 +49,7 @@ void SplitInto(TFrameForm& F, TStream& Stream, int32_t BlockCount)
       BlockCount == 0 ? static_cast<int>(std::min<int64_t>(size, std::numeric_limits<int>::max())) : blockSize;
 }
 
-std::string Rendering(const TFrameForm& F, int Index)
-{
-  switch (F.FMode) {
-    case dmCrystal:
-      return F.InfoList1.GetCrystal(Index);
-    case dmDump:
-      return F.InfoList1.GetDump(Index);
-    case dmBinary:
-      return F.InfoList1.GetBinary(Index);
-    default:
-      return F.InfoList1.GetText(Index);
-  }
-}
+std::string Rendering(const TFrameForm& F, int Index) { return F.BlockRendering(Index); }
 
 // Makes block Index the shown block, rendered, with its text unchanged.
 void ShowOther(TFrameForm& F, int Index)

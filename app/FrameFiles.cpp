@@ -56,18 +56,6 @@ void SplitName(const std::string& Name, std::string& Base, std::string& Ext)
   Ext = dot == std::string::npos ? std::string() : Name.substr(dot);
 }
 
-// The tab width that a file's extension asks for.
-int TabWidthFor(const std::string& Name)
-{
-  std::string base, ext;
-  SplitName(ExtractFileName(Name), base, ext);
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (ext == ".pas") return 2;
-  if (ext == ".c" || ext == ".h" || ext == ".cpp" || ext == ".hpp") return 4;
-  return 8;
-}
-
 void ShowError(const std::exception& E)
 {
   if (Application)
@@ -156,6 +144,17 @@ bool AnswerSaveQuestion(TFrameForm& F)
 }
 
 }  // namespace
+
+int TabWidthFor(const std::string& Name)
+{
+  std::string base, ext;
+  SplitName(ExtractFileName(Name), base, ext);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (ext == ".pas") return 2;
+  if (ext == ".c" || ext == ".h" || ext == ".cpp" || ext == ".hpp") return 4;
+  return 8;
+}
 
 // ---- Opening --------------------------------------------------------------------------------
 

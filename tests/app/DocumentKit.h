@@ -2,6 +2,9 @@
 // opening them with block settings from the command line, and reading the blocks back.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -9,6 +12,29 @@
 
 #include "platform/core/SysUtils.h"
 #include "tests/app/FrameTestKit.h"
+
+// While it lives, no file of this process may grow past Limit bytes: writes beyond it fail, as on
+// a full disk, for root too.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t Limit)
+  {
+    ::getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = FOld;
+    limit.rlim_cur = Limit;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit()
+  {
+    ::setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+
+ private:
+  rlimit FOld{};
+  void (*FOldHandler)(int) = nullptr;
+};
 
 class DocumentTest : public FrameTest {
  protected:

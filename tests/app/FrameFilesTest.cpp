@@ -42,29 +42,6 @@ class FileTest : public DocumentTest {
   }
 };
 
-// While it lives, no file of this process may grow past Limit bytes: writes beyond it fail, as on
-// a full disk, for root too.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t Limit)
-  {
-    ::getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = FOld;
-    limit.rlim_cur = Limit;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit()
-  {
-    ::setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-
- private:
-  rlimit FOld{};
-  void (*FOldHandler)(int) = nullptr;
-};
-
 // While it lives, a process running as root acts as the user nobody, to whom Folder is open for
 // reading; anyone else stays who they are.
 class TOtherUser {

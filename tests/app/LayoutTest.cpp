@@ -93,10 +93,10 @@ TEST_F(LayoutTest, MenusHaveTheirCaptionsShortcutsAndState)
       {form.N19, "", "", true},
       {form.N20, "ﾊﾞｯｸｱｯﾌﾟﾃﾞｨﾚｸﾄﾘを開く", "Ctrl+O", true},
       {form.N14, "", "", true},
-      {form.S1, "設定(&S)...", "Ctrl+G", false},
-      {form.SearchforHelpOn1, "ﾄﾋﾟｯｸの検索(&H)", "F1", false},
-      {form.N15, "ｷｰｺﾏﾝﾄの表示/非表示(&K)", "F2", false},
-      {form.About1, "ﾊﾞｰｼﾞｮﾝ情報(&A)", "", false},
+      {form.S1, "設定(&S)...", "Ctrl+G", true},
+      {form.SearchforHelpOn1, "ﾄﾋﾟｯｸの検索(&H)", "F1", true},
+      {form.N15, "ｷｰｺﾏﾝﾄの表示/非表示(&K)", "F2", true},
+      {form.About1, "ﾊﾞｰｼﾞｮﾝ情報(&A)", "", true},
   };
   // Every item is listed, in menu order.
   QList<QAction*> items;
