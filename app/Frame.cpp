@@ -259,6 +259,11 @@ void TFrameForm::CreateMenus()
   connect(Edit1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Edit1Click(); }); });
   connect(Find1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Find1Click(); }); });
   connect(Option1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Option1Click(); }); });
+  // The shown mode's item is disabled only while the menu is open: its shortcut must still work
+  // once another mode has been chosen by a key (switching to the shown mode does nothing).
+  connect(Option1, &QMenu::aboutToHide, this, [this] {
+    for (QAction* mode : {N9, C1, D3, N10}) mode->setEnabled(true);
+  });
   connect(Help1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Help1Click(); }); });
   ConnectPrintCommands();
 }
