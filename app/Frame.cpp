@@ -347,7 +347,14 @@ void TFrameForm::FormShow()
   bool missing = false;
   if (!InfoList1.TagStr().empty()) {
     if (FileExists(InfoList1.TagStr())) {
-      LoadDocument(InfoList1.TagStr());
+      try {
+        LoadDocument(InfoList1.TagStr());
+      } catch (...) {
+        // A file that could not be read is not this window's document: a save must not replace it
+        // with what is typed here.
+        InfoList1.SetTagStr("");
+        throw;
+      }
       UpdateCaption();
       FFoundPos = 0;
       FStatusCaret = 0;

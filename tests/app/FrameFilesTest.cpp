@@ -462,6 +462,23 @@ TEST_F(FileTest, AFileThatIsNotARegularFileIsRefusedWithoutWaiting)
   EXPECT_EQ(Editor(), "ok");
 }
 
+TEST_F(FileTest, AFirstFileThatCannotBeReadIsNotWrittenOverBySaving)
+{
+  TFifo fifo(Path("pipe"));
+  ASSERT_TRUE(fifo.Made());
+  Start({Path("pipe")});
+  ASSERT_FALSE(Prompts.Records.empty());
+  EXPECT_EQ(Prompts.Records.back().Kind, "error");
+  // The window holds an untitled document: saving what is typed asks for a name (cancelled here).
+  EXPECT_EQ(Form->InfoList1.TagStr(), "");
+  Type("typed");
+  EXPECT_FALSE(Form->Save1Click());
+  EXPECT_EQ(Prompts.Records.back().Kind, "save");
+  struct stat st;
+  ASSERT_EQ(::lstat(Path("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(FileTest, BinaryBytesTurnTheBinaryOperationOn)
 {
   WriteFile(Path("bin.dat"), std::string("a\0b", 3));
