@@ -259,6 +259,11 @@ void TFrameForm::CreateMenus()
   connect(Edit1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Edit1Click(); }); });
   connect(Find1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Find1Click(); }); });
   connect(Option1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Option1Click(); }); });
+  // The shown mode's item is disabled only while the menu is open: its shortcut must still work
+  // once another mode has been chosen by a key (switching to the shown mode does nothing).
+  connect(Option1, &QMenu::aboutToHide, this, [this] {
+    for (QAction* mode : {N9, C1, D3, N10}) mode->setEnabled(true);
+  });
   connect(Help1, &QMenu::aboutToShow, this, [this] { CallGuarded([this] { Help1Click(); }); });
   ConnectPrintCommands();
 }
@@ -342,7 +347,14 @@ void TFrameForm::FormShow()
   bool missing = false;
   if (!InfoList1.TagStr().empty()) {
     if (FileExists(InfoList1.TagStr())) {
-      LoadDocument(InfoList1.TagStr());
+      try {
+        LoadDocument(InfoList1.TagStr());
+      } catch (...) {
+        // A file that could not be read is not this window's document: a save must not replace it
+        // with what is typed here.
+        InfoList1.SetTagStr("");
+        throw;
+      }
       UpdateCaption();
       FFoundPos = 0;
       FStatusCaret = 0;

@@ -221,12 +221,28 @@ void TFrameForm::Open1Click()
     StartCopy({data.FileName});
 }
 
+namespace {
+
+// Whether the untitled document would be empty once the shown block is stored. An empty editor
+// alone does not say so: other blocks, or a view that stores nothing back, may hide the bytes.
+bool HoldsNothing(const TFrameForm& F)
+{
+  if (!F.RichEdit1->Text().empty()) return false;
+  const bool stored = (F.FMode == dmText || F.FMode == dmDump) && F.RichEdit1->Modified();
+  const int64_t shown = stored ? F.InfoList1.GetItem(F.FBlockIndex).Size : 0;
+  return F.InfoList1.Size() - shown == 0;
+}
+
+}  // namespace
+
 void TFrameForm::DropFiles(const std::vector<std::string>& Names)
 {
   std::string taken;
   std::vector<std::string> further;
+  // A dropped file replaces only a document with nothing in it; otherwise it opens in a new copy.
+  const bool empty = InfoList1.TagStr().empty() && HoldsNothing(*this);
   for (const std::string& name : Names) {
-    if (taken.empty() && InfoList1.TagStr().empty() && RichEdit1->Text().empty())
+    if (taken.empty() && empty)
       taken = name;
     else
       further.push_back(name);

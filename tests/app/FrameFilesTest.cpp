@@ -366,6 +366,37 @@ TEST_F(FileTest, DroppedFilesOpenWithTheirWholePathsAndTheRestGoToACopy)
   EXPECT_EQ(Launches.Copies[1][1], first);
 }
 
+TEST_F(FileTest, AFileDroppedOnAnUntitledDocumentWithDataGoesToACopy)
+{
+  WriteFile(Path("d.txt"), "dropped");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("d.txt")))});
+  // Typed text in two blocks; the shown second block is emptied, the first still holds its text.
+  Start({"-N-1", "-S1"});
+  const std::string typed(1100, 'x');
+  Type(QString::fromStdString(typed));
+  Shortcut(Qt::Key_R, Qt::ControlModifier);
+  ASSERT_EQ(Form->FBlockCount, 2);
+  ASSERT_TRUE(Form->NextBlock());
+  Shortcut(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(Editor(), "");
+  Drop(data);
+  EXPECT_EQ(Form->InfoList1.TagStr(), "");
+  ASSERT_EQ(Launches.Copies.size(), 1u);
+  EXPECT_EQ(Launches.Copies[0], (std::vector<std::string>{"-T", Path("d.txt")}));
+  Form->StoreBlock();
+  EXPECT_EQ(Document(), typed.substr(0, 1024));
+  // Once nothing would be lost the file opens here: an emptied single block, the typing not stored.
+  Start();
+  Type("abc");
+  Shortcut(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_Delete);
+  Drop(data);
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("d.txt"));
+  EXPECT_EQ(Editor(), "dropped");
+}
+
 TEST_F(FileTest, TheFileOpenedLastComesBackAtItsBlockTopLineAndCaret)
 {
   WriteFile(Path("lines.txt"), Lines16(256));
@@ -429,6 +460,23 @@ TEST_F(FileTest, AFileThatIsNotARegularFileIsRefusedWithoutWaiting)
   EXPECT_THROW(Form->Open1Click(), EFOpenError);
   Type("ok");
   EXPECT_EQ(Editor(), "ok");
+}
+
+TEST_F(FileTest, AFirstFileThatCannotBeReadIsNotWrittenOverBySaving)
+{
+  TFifo fifo(Path("pipe"));
+  ASSERT_TRUE(fifo.Made());
+  Start({Path("pipe")});
+  ASSERT_FALSE(Prompts.Records.empty());
+  EXPECT_EQ(Prompts.Records.back().Kind, "error");
+  // The window holds an untitled document: saving what is typed asks for a name (cancelled here).
+  EXPECT_EQ(Form->InfoList1.TagStr(), "");
+  Type("typed");
+  EXPECT_FALSE(Form->Save1Click());
+  EXPECT_EQ(Prompts.Records.back().Kind, "save");
+  struct stat st;
+  ASSERT_EQ(::lstat(Path("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(FileTest, BinaryBytesTurnTheBinaryOperationOn)

@@ -151,6 +151,21 @@ TEST_F(ModeTest, TheOptionMenuChecksAndDisablesTheShownMode)
   Form->Option1->hide();
 }
 
+TEST_F(ModeTest, ModeShortcutsWorkAfterTheOptionMenuWasOpenedAndClosed)
+{
+  Open(Path("t.txt"), "text");
+  Form->Option1->popup(Form->mapToGlobal(QPoint(0, 0)));
+  Settle();
+  Form->Option1->hide();
+  Settle();
+  Shortcut(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Form->FMode, dmDump);
+  // The text mode's item was the shown mode while the menu was open.
+  Shortcut(Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(Form->FMode, dmText);
+  EXPECT_EQ(Panel(4), S("ﾃｷｽﾄﾓｰﾄﾞ"));
+}
+
 TEST_F(ModeTest, AWindowStartedInCrystalModeRefusesTypingFromTheFirstKey)
 {
   Start({"-C"});
