@@ -30,7 +30,12 @@ class TRadioGroup : public QGroupBox {
  private:
   void ArrangeButtons();
   void FollowChoiceWithTab();
+  void FitIndicators(int Room);
+  QRect FrameInterior();
 
   QButtonGroup* FGroup;
   std::vector<QRadioButton*> FButtons;
+  class TIndicatorStyle;
+  // The buttons' style while their indicators are smaller than the group's style draws them.
+  TIndicatorStyle* FIndicatorStyle = nullptr;
 };

@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QImage>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -93,8 +96,43 @@ inline void ExpectTabEntersTheDirectionGroupAtTheChoice(TDialogWindow* Form, QWi
   EXPECT_EQ(Form->focusWidget(), radios[1]);
 }
 
+// Where the style draws a radio button's indicator, in the button's coordinates.
+inline QRect IndicatorRect(QRadioButton* R)
+{
+  QStyleOptionButton option;
+  option.initFrom(R);
+  option.text = R->text();
+  return R->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, R);
+}
+
+// The pixels where the group's buttons draw all lie on the frame's inside: none on its lines, its
+// caption or outside it. The group is drawn with and without its buttons and the pixels that differ
+// are compared with the frame's inside, taken at the middle of the contents.
+inline void ExpectButtonsDrawOnlyOnTheFrameInside(TRadioGroup* Group, int Size)
+{
+  const auto radios = Group->findChildren<QRadioButton*>();
+  for (QRadioButton* r : radios) r->hide();
+  const QImage bare = Group->grab().toImage();
+  for (QRadioButton* r : radios) r->show();
+  const QImage full = Group->grab().toImage();
+  ASSERT_EQ(bare.size(), full.size());
+  const QRgb inside = bare.pixel(Group->contentsRect().center());
+  int drawn = 0, astray = 0;
+  for (int y = 0; y < bare.height(); ++y)
+    for (int x = 0; x < bare.width(); ++x) {
+      if (bare.pixel(x, y) == full.pixel(x, y)) continue;
+      ++drawn;
+      if (bare.pixel(x, y) != inside) {
+        if (astray++ == 0) ADD_FAILURE() << Size << ": a button draws over the frame at " << x << "," << y;
+      }
+    }
+  EXPECT_GT(drawn, 0) << Size;
+  EXPECT_EQ(astray, 0) << Size;
+}
+
 // At every character height, each button of the direction group lies inside the frame's contents,
-// clear of the other button, and is wide enough for its caption.
+// clear of the other button, and is wide enough for its caption; its indicator is whole, inside the
+// button and the contents, and nothing of the buttons is drawn over the frame's lines.
 template <class Box>
 void ExpectDirectionButtonsInsideTheirFrame(Box& B)
 {
@@ -106,11 +144,17 @@ void ExpectDirectionButtonsInsideTheirFrame(Box& B)
     const auto radios = group->findChildren<QRadioButton*>();
     ASSERT_EQ(radios.size(), 2);
     for (QRadioButton* r : radios) {
-      EXPECT_TRUE(contents.contains(r->geometry())) << size << " " << r->text().toStdString();
-      EXPECT_GE(r->width(), r->sizeHint().width()) << size << " " << r->text().toStdString();
+      const std::string caption = r->text().toStdString();
+      EXPECT_TRUE(contents.contains(r->geometry())) << size << " " << caption;
+      EXPECT_GE(r->width(), r->sizeHint().width()) << size << " " << caption;
+      const QRect indicator = IndicatorRect(r);
+      EXPECT_FALSE(indicator.isEmpty()) << size << " " << caption;
+      EXPECT_TRUE(r->rect().contains(indicator)) << size << " " << caption;
+      EXPECT_TRUE(contents.contains(indicator.translated(r->pos()))) << size << " " << caption;
     }
     EXPECT_FALSE(radios[0]->geometry().intersects(radios[1]->geometry())) << size;
     EXPECT_LT(radios[0]->y(), radios[1]->y()) << size;
+    ExpectButtonsDrawOnlyOnTheFrameInside(group, size);
   }
 }
 
