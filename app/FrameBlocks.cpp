@@ -142,7 +142,7 @@ void TFrameForm::ShowBlock(int Index)
 bool TFrameForm::StoreBlock()
 {
   if ((FMode == dmText || FMode == dmDump) && RichEdit1->Modified()) {
-    const std::string text = RichEdit1->Text();
+    const std::string& text = RichEdit1->Text();
     if (FMode == dmText) {
       // Escapes are read back exactly when the text was shown with them, whatever the block's
       // bytes have become since.

@@ -97,7 +97,7 @@ std::string TFrameForm::LeadingBlanks(int N) const
   if (N < 1 || N > EditorLineCount()) return std::string();
   const int start = RichEdit1->LineIndex(N - 1);
   const int length = RichEdit1->LineLength(start);
-  const std::string text = RichEdit1->Text();
+  const std::string& text = RichEdit1->Text();
   int end = start;
   while (end < start + length && (text[static_cast<size_t>(end)] == ' ' || text[static_cast<size_t>(end)] == '\t'))
     ++end;
@@ -155,7 +155,7 @@ void TFrameForm::Undo1Click()
   if (FUndoReady) {
     FUndoReady = false;
     // The deleted bytes go back only where the text before them is still what the deletion left.
-    const std::string text = RichEdit1->Text();
+    const std::string& text = RichEdit1->Text();
     if (FUndoPos <= static_cast<int>(text.size()) && GuardOf(text, FUndoPos) == FUndoGuard) {
       RichEdit1->SetSelStart(FUndoPos);
       RichEdit1->SetSelText(FUndoText);
@@ -263,7 +263,7 @@ void TFrameForm::EditKeyDown(uint16_t Key, TShiftState Shift)
         edit.SetSelLength(0);
         const int length = edit.LineLength(s);
         if (length > 0) {
-          const std::string text = edit.Text();
+          const std::string& text = edit.Text();
           int e = s + length;
           // A line wrapped by word wrap ends where the next begins: the caret goes before the line's
           // last character. The last line of the text ends at the text's end.

@@ -280,7 +280,7 @@ void TFrameForm::SearchText(const std::string& S, bool Down, bool BeforeCaret)
   FFindDown = Down;
   FFindStr = S;
 
-  const std::string text = RichEdit1->Text();
+  const std::string& text = RichEdit1->Text();
   const int c = RichEdit1->SelStart();
   const bool selected = RichEdit1->SelLength() > 0;
   int p;
