@@ -112,6 +112,13 @@ class TFrameForm : public QMainWindow, public TComponent {
   // a backup name that another copy took moves on to the next free number.
   std::string FBackupWritten;
 
+  // Whether the editor's text is a text-view rendering with escapes (~hh~ and doubled tildes). It is
+  // set whenever a block's rendering goes into the editor and read wherever the editor's text is
+  // taken back into its block, so that the text is always read the way it was shown: a store that
+  // removes a block's last binary byte (or adds its first) leaves the text on screen, and how it
+  // reads, as they were until the block is rendered again.
+  bool FShownEscaped = false;
+
   // ---- Components ----
   TStatusBar* StatusBar1 = nullptr;
   TFileDialogData OpenDialog1;

@@ -123,6 +123,7 @@ void TFrameForm::RenderBlock(int Index)
   // Typing in the views that are never stored back is refused by the pane.
   RichEdit1->SetReadOnly(ReadOnlyMode(FMode));
   RichEdit1->SetText(Rendering(*this, Index));
+  FShownEscaped = FMode == dmText && InfoList1.IsSpecialData(Index);
 }
 
 void TFrameForm::ShowBlock(int Index)
@@ -141,10 +142,11 @@ void TFrameForm::ShowBlock(int Index)
 bool TFrameForm::StoreBlock()
 {
   if ((FMode == dmText || FMode == dmDump) && RichEdit1->Modified()) {
-    const std::string text = RichEdit1->Text();
+    const std::string& text = RichEdit1->Text();
     if (FMode == dmText) {
-      // Escapes are read back exactly when the block was shown with them.
-      if (!InfoList1.PutText(FBlockIndex, text, InfoList1.IsSpecialData(FBlockIndex)))
+      // Escapes are read back exactly when the text was shown with them, whatever the block's
+      // bytes have become since.
+      if (!InfoList1.PutText(FBlockIndex, text, FShownEscaped))
         throw EStoreRefused(Sjis("テキストの ~ の書き方に誤りがあるため、ブロックに格納できません。") + "\r\n" +
                             Sjis("~~ は ~ を、~ と ~ の間は 16 進数 2 桁の組を表します。") + "\r\n" +
                             Sjis("ブロックの内容は変わっていません。"));

@@ -38,10 +38,22 @@ bool CanCut(const TRichEdit& E) { return E.SelLength() > 0 && !E.ReadOnly(); }
 bool CanPaste(const TRichEdit& E) { return ClipboardHasText() && !E.ReadOnly(); }
 bool HasText(const TRichEdit& E) { return E.LineCount() > 1 || E.LineLength(0) > 0; }
 
-// The rendering of the shown block as the editor would show it, in the views that are stored back.
-std::string StoredRendering(const TFrameForm& F)
+// Whether the editor's text, read back as it was shown, is what the shown block holds (in the views
+// that are stored back). The text view's text is compared by its bytes: a store since it was shown
+// may have changed whether the block renders with escapes while the text stays as it was.
+bool ShowsStoredBlock(const TFrameForm& F)
 {
-  return F.FMode == dmDump ? F.InfoList1.GetDump(F.FBlockIndex) : F.InfoList1.GetText(F.FBlockIndex);
+  const std::string& text = F.RichEdit1->Text();
+  if (F.FMode == dmDump) return text == F.InfoList1.GetDump(F.FBlockIndex);
+  const TInfoBlock block = F.InfoList1.GetItem(F.FBlockIndex);
+  const auto view = [](const uint8_t* Data, int32_t Size) {
+    return std::string_view(reinterpret_cast<const char*>(Data), static_cast<size_t>(Size));
+  };
+  if (!F.FShownEscaped) return text == view(block.Data, block.Size);
+  TDataBlock parsed;
+  const bool read = UnescapeText(text, parsed);
+  const TOwnedBlock owned(parsed.Data);
+  return read && view(parsed.Data, parsed.Size) == view(block.Data, block.Size);
 }
 
 void ShowInsertState(TFrameForm& F)
@@ -85,7 +97,7 @@ std::string TFrameForm::LeadingBlanks(int N) const
   if (N < 1 || N > EditorLineCount()) return std::string();
   const int start = RichEdit1->LineIndex(N - 1);
   const int length = RichEdit1->LineLength(start);
-  const std::string text = RichEdit1->Text();
+  const std::string& text = RichEdit1->Text();
   int end = start;
   while (end < start + length && (text[static_cast<size_t>(end)] == ' ' || text[static_cast<size_t>(end)] == '\t'))
     ++end;
@@ -143,7 +155,7 @@ void TFrameForm::Undo1Click()
   if (FUndoReady) {
     FUndoReady = false;
     // The deleted bytes go back only where the text before them is still what the deletion left.
-    const std::string text = RichEdit1->Text();
+    const std::string& text = RichEdit1->Text();
     if (FUndoPos <= static_cast<int>(text.size()) && GuardOf(text, FUndoPos) == FUndoGuard) {
       RichEdit1->SetSelStart(FUndoPos);
       RichEdit1->SetSelText(FUndoText);
@@ -154,7 +166,7 @@ void TFrameForm::Undo1Click()
   }
   // Unmodified means that the editor shows what its block holds; after a store since the deletion
   // (a save, say) the text put back differs from the block and must still be stored.
-  if (!RichEdit1->Modified() && (FMode == dmText || FMode == dmDump) && RichEdit1->Text() != StoredRendering(*this))
+  if (!RichEdit1->Modified() && (FMode == dmText || FMode == dmDump) && !ShowsStoredBlock(*this))
     RichEdit1->SetModified(true);
   StoreBlock();
   CheckBinary();
@@ -251,7 +263,7 @@ void TFrameForm::EditKeyDown(uint16_t Key, TShiftState Shift)
         edit.SetSelLength(0);
         const int length = edit.LineLength(s);
         if (length > 0) {
-          const std::string text = edit.Text();
+          const std::string& text = edit.Text();
           int e = s + length;
           // A line wrapped by word wrap ends where the next begins: the caret goes before the line's
           // last character. The last line of the text ends at the text's end.

@@ -150,7 +150,8 @@ void TFrameForm::Print1Click()
   FPrintChoice = AskPrintPart();
   if (FPrintChoice == mrCancel) return;
   TBusyCursor busy;
-  const std::string text = FPrintChoice == mrAll ? WholeDocumentText() : RichEdit1->Text();
+  const std::string whole = FPrintChoice == mrAll ? WholeDocumentText() : std::string();
+  const std::string& text = FPrintChoice == mrAll ? whole : RichEdit1->Text();
   // The keys in the order in which they are read: a missing one ends the command before printing.
   const char* const names[] = {"LineNumber",     "PILeftMargin", "PIRightMargin", "PITopMargin",
                                "PIBottomMargin", "Partition",    "PartitionGap",  "PrintOption"};

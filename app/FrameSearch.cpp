@@ -280,7 +280,7 @@ void TFrameForm::SearchText(const std::string& S, bool Down, bool BeforeCaret)
   FFindDown = Down;
   FFindStr = S;
 
-  const std::string text = RichEdit1->Text();
+  const std::string& text = RichEdit1->Text();
   const int c = RichEdit1->SelStart();
   const bool selected = RichEdit1->SelLength() > 0;
   int p;
@@ -312,7 +312,7 @@ bool TFrameForm::ReplaceAtCaret(const std::string& S, const std::string& R, bool
   if (FMode != dmText && FMode != dmDump) return false;
   const int c = RichEdit1->SelStart();
   RichEdit1->ScrollCaret();
-  const bool escaped = FMode == dmText && InfoList1.IsSpecialData(FBlockIndex);
+  const bool escaped = FShownEscaped;
   std::string probe = RichEdit1->Text();
   if (ReplaceInText(probe, escaped, static_cast<size_t>(c), static_cast<size_t>(c) + S.size(), S, R, MatchCase) != 1)
     return false;
@@ -331,8 +331,8 @@ int TFrameForm::ReplaceInSelection(const std::string& S, const std::string& R, b
   if (FMode != dmText || RichEdit1->SelLength() == 0) return 0;
   const int c = RichEdit1->SelStart();
   const int length = RichEdit1->SelLength();
-  // The editor's text is read as the block was shown: with escapes or without.
-  const bool escaped = InfoList1.IsSpecialData(FBlockIndex);
+  // The editor's text is read as it was shown: with escapes or without.
+  const bool escaped = FShownEscaped;
   StoreBlock();
   CheckBinary();
   std::string text = RichEdit1->Text();
@@ -358,10 +358,12 @@ int TFrameForm::ReplaceEverywhere(const std::string& S, const std::string& R, bo
   int total = 0;
   StoreBlock();
   CheckBinary();
-  // Every block in its text-mode rendering, whatever the view.
+  // Every block in its text-mode rendering, whatever the view; the shown block of the text view as
+  // the editor shows it, which a store since it was rendered may have left escaped or not.
   for (int i = 0; i < FBlockCount; ++i) {
-    std::string t = InfoList1.GetText(i);
-    const bool escaped = InfoList1.IsSpecialData(i);
+    const bool shown = FMode == dmText && i == FBlockIndex;
+    std::string t = shown ? RichEdit1->Text() : InfoList1.GetText(i);
+    const bool escaped = shown ? FShownEscaped : InfoList1.IsSpecialData(i);
     const int n = ReplaceInText(t, escaped, 0, t.size(), S, R, MatchCase);
     if (n > 0 && InfoList1.PutText(i, t, escaped)) {
       total += n;

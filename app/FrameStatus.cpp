@@ -42,7 +42,7 @@ std::string CharacterText(const std::string& Two)
 
 void TFrameForm::UpdateStatus()
 {
-  const std::string text = RichEdit1->Text();
+  const std::string& text = RichEdit1->Text();
   const int c = RichEdit1->SelStart();
   const std::string two = c >= 0 && static_cast<size_t>(c) < text.size() ? text.substr(static_cast<size_t>(c), 2)
                                                                            : std::string();

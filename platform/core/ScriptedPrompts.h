@@ -13,8 +13,8 @@ class TScriptedPrompts : public TPrompts {
   // One scripted answer, taken by the next prompt.
   struct TAnswer {
     int Result = mrCancel;  // the box's button; mrOk or mrCancel for the input box and the dialogs
-    std::string Text;       // the input box's value, or the file dialog's file name
-    TFont Font;             // the font dialog's font
+    std::string Text{};     // the input box's value, or the file dialog's file name
+    TFont Font{};           // the font dialog's font
     TPrintRange PrintRange = prAllPages;
     int FromPage = 1, ToPage = 1, Copies = 1;
   };

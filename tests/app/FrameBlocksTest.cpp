@@ -227,6 +227,35 @@ TEST_F(BlockTest, TextShownWithoutEscapesIsStoredAsTyped)
   EXPECT_EQ(Document().substr(0, 5), "~41~p");
 }
 
+TEST_F(BlockTest, TextIsReadBackAsItWasShownAfterAStoreEndsTheBlocksEscapes)
+{
+  const std::string file = Path("bin.dat");
+  Open(file, std::string("a\x01~b", 4));
+  ASSERT_EQ(Editor(), "a~01~~~b");
+  // The escape deleted and saved: the block holds no binary byte any more, but the editor keeps
+  // its text, the doubled tilde and the caret.
+  Caret(1);
+  for (int i = 0; i < 4; ++i) Key(Qt::Key_Delete);
+  ASSERT_EQ(Editor(), "a~~b");
+  ASSERT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(file), "a~b");
+  EXPECT_EQ(Editor(), "a~~b");
+  EXPECT_EQ(CaretPos(), 1);
+  // Typing after it is still read with the escapes it is shown with.
+  Key(Qt::Key_End);
+  Type("c");
+  ASSERT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(file), "a~bc");
+  // Shown again, the block has no escapes, and a tilde typed now is one tilde.
+  Shortcut(Qt::Key_D, Qt::ControlModifier);
+  Shortcut(Qt::Key_T, Qt::ControlModifier);
+  ASSERT_EQ(Editor(), "a~bc");
+  Key(Qt::Key_End);
+  Type("~");
+  ASSERT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(file), "a~bc~");
+}
+
 TEST_F(BlockTest, ABrokenDumpIsRefusedAndTheBlockKeepsItsBytes)
 {
   Open(Path("abc.txt"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");

@@ -433,6 +433,29 @@ TEST_F(EditTest, PasteStoresAtOnceAndBinaryBytesTurnBinaryOperationOn)
   EXPECT_EQ(Document(), std::string("ax\x01\x02yb", 6));
 }
 
+TEST_F(EditTest, TextAroundAPastedBinaryByteIsReadAsItStandsUntilTheBlockIsShownAgain)
+{
+  // The block was shown without escapes; the paste that brings its first binary byte is stored at
+  // once, and the editor keeps the byte as it stands.
+  OpenText("ab");
+  SetClipboardBytes(std::string("\x01", 1));
+  Caret(1);
+  Shortcut(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(Document(), std::string("a\x01" "b", 3));
+  ASSERT_EQ(Editor(), std::string("a\x01" "b", 3));
+  Type("~~");
+  ASSERT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(Path("t.txt")), std::string("a\x01~~b", 5));
+  Idle();
+  // Typing undone gives back what is saved: nothing is left to save.
+  Press(Qt::Key_End);
+  Type("x");
+  Shortcut(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Editor(), std::string("a\x01~~b", 5));
+  EXPECT_FALSE(Form->FDataChanged);
+  EXPECT_EQ(Panel(2), "");
+}
+
 TEST_F(EditTest, DateAndTimeReplaceTheSelection)
 {
   OpenText("abcd");

@@ -55,7 +55,9 @@ class TOtherUser {
   }
   ~TOtherUser()
   {
-    if (FSwitched) EXPECT_EQ(::seteuid(0), 0);
+    if (FSwitched) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
     if (!FFolder.empty()) ::chmod(FFolder.c_str(), 0700);
   }
 

@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QRadioButton>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -580,6 +581,50 @@ TEST_F(SearchTest, ReplaceAtTheCaretInABlockShownEscapedLeavesEscapesAlone)
   for (int i = 0; i < 8; ++i) ReplaceNext();
   EXPECT_EQ(Document(), std::string("~~\x00\x01", 4) + "~~~\x1Fx~");
   EXPECT_EQ(Form->InfoList1.GetText(0), Form->RichEdit1->Text());
+}
+
+TEST_F(SearchTest, ReplacingReadsTheTextAsShownAfterAStoreEndedTheBlocksEscapes)
+{
+  // The escape deleted and saved: the block holds "a~b" and the editor still shows "a~~b".
+  const auto atCaret = [this] {
+    Select(3, 0);
+    ReplaceNext();
+  };
+  const auto inSelection = [this] {
+    Select(0, 4);
+    ReplaceAllClick();
+  };
+  const auto everywhere = [this] {
+    Select(0, 0);
+    ReplaceAllClick();
+  };
+  struct Case {
+    const char* Name;
+    const char* Find;
+    const char* Replace;
+    std::function<void()> Run;
+    std::string Bytes;
+  } cases[] = {
+      {"at the caret the replacement's tilde is doubled", "b", "~", atCaret, "a~~"},
+      {"in a selection the replacement's tilde is doubled", "b", "~", inSelection, "a~~"},
+      {"everywhere a doubled tilde is one", "~~", "=", everywhere, "a=b"},
+      {"everywhere half of a doubled tilde is none", "~", "=", everywhere, "a~b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OpenDoc(std::string("a\x01~b", 4));
+    Form->RichEdit1->SetSelStart(1);
+    for (int i = 0; i < 4; ++i) Key(Qt::Key_Delete);
+    ASSERT_TRUE(Form->Save1Click());
+    ASSERT_EQ(Document(), "a~b");
+    ASSERT_EQ(Form->RichEdit1->Text(), "a~~b");
+    OpenReplace();
+    ReplaceWith(c.Find, c.Replace);
+    c.Run();
+    EXPECT_EQ(Document(), c.Bytes);
+    ASSERT_TRUE(Form->Save1Click());
+    EXPECT_EQ(ReadFile(Path("doc.txt")), c.Bytes);
+  }
 }
 
 TEST_F(SearchTest, ReplaceAtTheCaretInDumpModeStoresThroughTheDumpAndKeepsOtherEdits)

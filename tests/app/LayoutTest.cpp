@@ -107,7 +107,9 @@ TEST_F(LayoutTest, MenusHaveTheirCaptionsShortcutsAndState)
     SCOPED_TRACE(r.Caption);
     EXPECT_EQ(items[static_cast<qsizetype>(i)], r.Action);
     EXPECT_EQ(r.Action->isSeparator(), *r.Caption == '\0');
-    if (!r.Action->isSeparator()) EXPECT_EQ(r.Action->text(), QString::fromUtf8(r.Caption));
+    if (!r.Action->isSeparator()) {
+      EXPECT_EQ(r.Action->text(), QString::fromUtf8(r.Caption));
+    }
     EXPECT_EQ(r.Action->shortcut(), QKeySequence(QString::fromLatin1(r.Shortcut)));
     EXPECT_EQ(r.Action->shortcutContext(), Qt::WindowShortcut);
     EXPECT_EQ(r.Action->isEnabled(), r.Enabled);
