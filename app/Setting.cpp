@@ -7,14 +7,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 #include "app/Frame.h"
 #include "platform/core/MulDiv.h"
@@ -26,10 +24,7 @@
 
 TSettingForm* SettingForm = nullptr;
 
-std::function<void(TPrinterMetrics&)> TSettingForm::PrinterMetricsSource = [](TPrinterMetrics& M) {
-  const std::unique_ptr<QPrinter> printer = NewSystemPrinter();
-  GetPrinterMetrics(*printer, M);
-};
+std::function<void(TPrinterMetrics&)> TSettingForm::PrinterMetricsSource;
 
 namespace {
 
@@ -268,7 +263,11 @@ int TSettingForm::Execute()
 void TSettingForm::FormShow()
 {
   FPrinterMetrics = TPrinterMetrics{};
-  PrinterMetricsSource(FPrinterMetrics);
+  // The printer that the main window prints on, as page setup and the print dialog left it.
+  if (PrinterMetricsSource)
+    PrinterMetricsSource(FPrinterMetrics);
+  else
+    ComputePrinterMetrics(F.PrintSink().Device(), FPrinterMetrics);
   FFontChanged = false;
   FBlocksChanged = false;
   setFixedSize(Scale(372), Scale(314));

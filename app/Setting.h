@@ -22,7 +22,7 @@ class TSettingForm : public QDialog {
  public:
   explicit TSettingForm(TFrameForm* Owner);
 
-  // Where the window takes the printer's minimum margins from: the system's printer unless a
+  // Where the window takes the printer's minimum margins from: the main window's printer unless a
   // caller (a test with a fixed printer) puts another source here. It raises when there is none.
   static std::function<void(TPrinterMetrics&)> PrinterMetricsSource;
 

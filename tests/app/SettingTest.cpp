@@ -16,6 +16,8 @@
 #include "platform/core/Files.h"
 #include "support/Param.h"
 #include "tests/app/DocumentKit.h"
+#include "tests/print/PrintTestData.h"
+#include "tests/print/RecordingSink.h"
 
 namespace {
 
@@ -217,6 +219,25 @@ TEST_F(SettingTest, MarginsAreStoredNoSmallerThanThePrinterAllows)
   EXPECT_EQ(IniValue("PIBottomMargin"), "0");
   EXPECT_EQ(IniValue("PILeftMargin"), "50");
   EXPECT_EQ(IniValue("PIRightMargin"), "300");
+}
+
+TEST_F(SettingTest, TheMinimumMarginsAreThoseOfTheWindowsOwnPrinter)
+{
+  // No fixed source: the window asks the printer that the main window prints on (chosen in page
+  // setup or the print dialog), here a letter sheet at 72 dpi whose minimum margins are 25.
+  TSettingForm::PrinterMetricsSource = nullptr;
+  Start();
+  TRecordingSink sink(LetterAt72());
+  Form->SetPrintSink(&sink);
+  Settings([](TSettingForm& w) {
+    w.PageControl1->setCurrentIndex(2);
+    Enter(w.UpDown6, 10);
+    Enter(w.UpDown9, 40);
+    Click(w.Button1);
+  });
+  EXPECT_EQ(IniValue("PITopMargin"), "25");
+  EXPECT_EQ(IniValue("PIRightMargin"), "40");
+  Form->SetPrintSink(nullptr);
 }
 
 TEST_F(SettingTest, NumberBoxesKeepTheirRangesAndGroupThousandsWhereSaid)
