@@ -398,7 +398,3 @@ class TFrameForm : public QMainWindow, public TComponent {
 
 // The main window while it exists.
 extern TFrameForm* FrameForm;
-
-// The tab width that a file name's extension asks for: 2 for ".pas", 4 for ".c", ".h", ".cpp" and
-// ".hpp" in any letter case, 8 for any other extension or none.
-int TabWidthFor(const std::string& Name);

@@ -27,6 +27,7 @@
 #include "platform/gui/Codec.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/RichEdit.h"
+#include "print/PrevBox.h"
 #include "support/ToolBox.h"
 
 namespace {
@@ -145,17 +146,6 @@ bool AnswerSaveQuestion(TFrameForm& F)
 
 }  // namespace
 
-int TabWidthFor(const std::string& Name)
-{
-  std::string base, ext;
-  SplitName(ExtractFileName(Name), base, ext);
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (ext == ".pas") return 2;
-  if (ext == ".c" || ext == ".h" || ext == ".cpp" || ext == ".hpp") return 4;
-  return 8;
-}
-
 // ---- Opening --------------------------------------------------------------------------------
 
 void TFrameForm::LoadDocument(const std::string& Name)
@@ -179,7 +169,7 @@ void TFrameForm::LoadDocument(const std::string& Name)
   }
   FBlockIndex = lastFile ? std::clamp(lastBlock, 0, FBlockCount - 1) : 0;
   ShowBlock(FBlockIndex);
-  const int width = FDefaultExt ? TabWidthFor(Name) : FTabSize;
+  const int width = FDefaultExt ? TabSizeForExtension(Name) : FTabSize;
   RichEdit1->SetTabStops(width);
   FTabSize = width;
   SetPanelText(2, std::string());

@@ -21,6 +21,7 @@
 #include "platform/gui/Printer.h"
 #include "platform/gui/QtFonts.h"
 #include "platform/gui/RichEdit.h"
+#include "print/PrevBox.h"
 
 TSettingForm* SettingForm = nullptr;
 
@@ -47,7 +48,7 @@ void SetPosition(QSpinBox* Spin, int Value) { Spin->setValue(static_cast<int16_t
 // The tab width the window's controls ask for: from the document's extension, or the one typed.
 int ChosenTabWidth(const TFrameForm& F, bool ByExtension, int Typed)
 {
-  return ByExtension ? TabWidthFor(F.InfoList1.TagStr()) : Typed;
+  return ByExtension ? TabSizeForExtension(F.InfoList1.TagStr()) : Typed;
 }
 
 // After the blocks were cut again: shows the block that holds the old top line with that line on
