@@ -85,6 +85,10 @@ class TSjisMimeData : public QMimeData {
   mutable QString FText;
 };
 
+// Wrapped lines never reach past the view, so the horizontal bar would only take room; without wrap
+// it shows while a line is wider than the view.
+Qt::ScrollBarPolicy HorizontalPolicy(bool WordWrap) { return WordWrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded; }
+
 }  // namespace
 
 bool ClipboardHasText()
@@ -100,7 +104,7 @@ TRichEdit::TRichEdit(QWidget* Parent)
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(HorizontalPolicy(FLayout.WordWrap()));
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   SetFont(FFont);
 }
@@ -370,6 +374,7 @@ void TRichEdit::SetWordWrap(bool Value)
   const bool keep = CaretInView();
   FLayout.SetWordWrap(Value);
   FLeftX = 0;
+  setHorizontalScrollBarPolicy(HorizontalPolicy(Value));
   AfterRelayout(keep);
 }
 

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <limits>
@@ -409,6 +410,37 @@ TEST_F(TPane, AHandlersErrorIsShownAndEndsItsEventWithoutLeavingThroughQt)
     EXPECT_EQ(TestPrompts->Records.size(), 1u);
   }
   Edit.OnChange = [this](TObject*) { ++Changes; };
+}
+
+TEST_F(TPane, TheHorizontalBarShowsOnlyWithoutWrapForALineWiderThanTheView)
+{
+  const std::string wide(200, 'w');
+  struct Case {
+    const char* Name;
+    bool Wrap;
+    std::string Text;
+    bool Bar;
+  } cases[] = {
+      {"wrapped, short", true, "short", false},
+      {"wrapped, a long line", true, wide, false},
+      {"not wrapped, short", false, "short", false},
+      {"not wrapped, a long line", false, wide, true},
+  };
+  // Wrapping on and off again on the same text brings the bar back and takes it away.
+  for (const bool first : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      if (first) Edit.SetText(c.Text);
+      Edit.SetWordWrap(c.Wrap);
+      if (!first) Edit.SetText(c.Text);
+      QApplication::processEvents();
+      EXPECT_EQ(Edit.horizontalScrollBar()->isVisible(), c.Bar);
+      // The lines the pane shows fill the room the bar leaves.
+      EXPECT_EQ(Edit.viewport()->height(), Edit.height() - 2 * Edit.frameWidth() -
+                                               (c.Bar ? Edit.horizontalScrollBar()->height() : 0));
+    }
+  }
+  Edit.SetWordWrap(true);
 }
 
 TEST_F(TPane, LineQueriesAndTheCaretScrollRule)
