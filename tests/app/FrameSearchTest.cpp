@@ -3,7 +3,9 @@
 // word at the caret, the three ways of replacing, and the search string shared with other copies.
 #include <unistd.h>
 
+#include <QCloseEvent>
 #include <QMenu>
+#include <QShowEvent>
 #include <QRadioButton>
 #include <memory>
 #include <string>
@@ -168,6 +170,29 @@ TEST_F(SearchTest, EnterThatGoesOnOverABlockThatCannotBeStoredShowsTheErrorAndTh
   Find("ab");
   PressKey(FindForm(), Qt::Key_Return);
   EXPECT_EQ(Hit(), Pair(2, 2));
+}
+
+TEST_F(SearchTest, AFailingShowOrCloseOfTheWindowIsShownAndTheWindowStaysAsItWas)
+{
+  OpenDoc("text");
+  TDialogWindow* w = FindForm();
+  w->OnShowWindow = [] { throw Exception("show failed"); };
+  w->OnCloseWindow = [](TCloseAction&) { throw Exception("close failed"); };
+  // An error that left through Qt's dispatch would reach only the application's last resort, and
+  // the event would come back as not handled.
+  QShowEvent show;
+  EXPECT_TRUE(QApplication::sendEvent(w, &show));
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  // A close from the window system, as the close box's: the failed sequence keeps the window open.
+  QCloseEvent close;
+  QSpontaneKeyEvent::setSpontaneous(&close);
+  EXPECT_TRUE(qApp->notify(w, &close));
+  EXPECT_FALSE(close.isAccepted());
+  EXPECT_TRUE(w->isVisible());
+  std::vector<std::string> errors;
+  for (const auto& r : Prompts.Records) errors.push_back(r.Kind + " " + r.Text);
+  EXPECT_EQ(errors, (std::vector<std::string>{"error show failed", "error show failed", "error close failed"}));
 }
 
 TEST_F(SearchTest, UpwardsAnOccurrenceAtTheCaretCountsOnlyWithoutASelection)
