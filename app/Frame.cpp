@@ -466,5 +466,5 @@ void TFrameForm::closeEvent(QCloseEvent* E)
 void TFrameForm::resizeEvent(QResizeEvent* E)
 {
   QMainWindow::resizeEvent(E);
-  if (FStateReady) FormResize();
+  if (FStateReady) CallGuarded([this] { FormResize(); });
 }

@@ -257,7 +257,7 @@ void TFrameForm::dropEvent(QDropEvent* E)
   for (const QUrl& url : E->mimeData()->urls())
     if (url.isLocalFile()) names.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
   E->acceptProposedAction();
-  DropFiles(names);
+  CallGuarded([&] { DropFiles(names); });
 }
 
 // ---- Saving ---------------------------------------------------------------------------------

@@ -61,7 +61,7 @@ bool ReadPieces(const std::string& T, std::vector<uint8_t>& Pieces)
                   tpEscape);
       }
       i = j + 1;
-    } else if (IsLeadByte(at(i)) && i + 1 < n && TrailChars.Contains(at(i + 1))) {
+    } else if (i + 1 < n && IsCharPair(at(i), at(i + 1))) {
       i += 2;
     } else {
       ++i;

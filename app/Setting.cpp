@@ -165,13 +165,7 @@ TSettingForm::TSettingForm(TFrameForm* Owner) : QDialog(Owner), F(*Owner)
 
   connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
   const auto guarded = [this](QPushButton* Button, void (TSettingForm::*Handler)()) {
-    connect(Button, &QPushButton::clicked, this, [this, Handler] {
-      try {
-        (this->*Handler)();
-      } catch (const std::exception& e) {
-        ShowError(e);
-      }
-    });
+    connect(Button, &QPushButton::clicked, this, [this, Handler] { CallGuarded([&] { (this->*Handler)(); }); });
   };
   // OK closes the window whatever its handler meets.
   guarded(Button1, &TSettingForm::Button1Click);

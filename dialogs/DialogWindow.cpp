@@ -13,6 +13,7 @@
 #include "dialogs/HistoryCombo.h"
 #include "dialogs/RadioGroup.h"
 #include "platform/core/MulDiv.h"
+#include "platform/gui/Forms.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ void TDialogWindow::showEvent(QShowEvent* Event)
   QWidget::showEvent(Event);
   // A spontaneous show comes from the window system (a restore), not from the window becoming
   // visible.
-  if (!Event->spontaneous() && OnShowWindow) OnShowWindow();
+  if (!Event->spontaneous() && OnShowWindow) CallGuarded(OnShowWindow);
 }
 
 void TDialogWindow::closeEvent(QCloseEvent* Event)
@@ -153,5 +154,5 @@ void TDialogWindow::closeEvent(QCloseEvent* Event)
     return;
   }
   Event->ignore();
-  CloseWindow();
+  CallGuarded([this] { CloseWindow(); });
 }

@@ -252,7 +252,7 @@ void THistoryCombo::ClearHistory()
 void THistoryCombo::keyPressEvent(QKeyEvent* Event)
 {
   if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
-    if (OnEnter) OnEnter();
+    if (OnEnter) CallGuarded(OnEnter);
     return;
   }
   // A typed character that code page 932 cannot hold is refused.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/gui/Codec.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/QtFonts.h"
 
 namespace {
@@ -112,32 +113,42 @@ void TPaperImage::paintEvent(QPaintEvent*)
   }
 }
 
+// The mouse events run the box's handlers guarded: an error goes to the application's default
+// handler, never up through Qt's own code, and ends the event there.
 void TPaperImage::mousePressEvent(QMouseEvent* E)
 {
-  const QPoint at = E->position().toPoint();
-  FBox.ImageMouseDown(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
   E->accept();
+  const QPoint at = E->position().toPoint();
+  CallGuarded([&] {
+    FBox.ImageMouseDown(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
+  });
 }
 
 void TPaperImage::mouseReleaseEvent(QMouseEvent* E)
 {
-  const QPoint at = E->position().toPoint();
-  if (E->button() == Qt::LeftButton && rect().contains(at)) FBox.ImageClick(this);
-  FBox.ImageMouseUp(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
   E->accept();
+  const QPoint at = E->position().toPoint();
+  CallGuarded([&] {
+    if (E->button() == Qt::LeftButton && rect().contains(at)) FBox.ImageClick(this);
+    FBox.ImageMouseUp(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
+  });
 }
 
 void TPaperImage::mouseDoubleClickEvent(QMouseEvent* E)
 {
-  FBox.ImageDblClick(this);
-  mousePressEvent(E);
+  E->accept();
+  const QPoint at = E->position().toPoint();
+  CallGuarded([&] {
+    FBox.ImageDblClick(this);
+    FBox.ImageMouseDown(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
+  });
 }
 
 void TPaperImage::mouseMoveEvent(QMouseEvent* E)
 {
-  const QPoint at = E->position().toPoint();
-  FBox.ImageMouseMove(this, ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
   E->accept();
+  const QPoint at = E->position().toPoint();
+  CallGuarded([&] { FBox.ImageMouseMove(this, ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y()); });
 }
 
 // The box.
@@ -559,32 +570,39 @@ void TPreviewBox::ImageMouseUp(TPaperImage* Image, TMouseButton Button, TShiftSt
 
 void TPreviewBox::mousePressEvent(QMouseEvent* E)
 {
+  E->accept();
   const QPoint at = E->position().toPoint();
   if (OnMouseDown)
-    OnMouseDown(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
-  E->accept();
+    CallGuarded([&] { OnMouseDown(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y()); });
 }
 
 void TPreviewBox::mouseReleaseEvent(QMouseEvent* E)
 {
-  const QPoint at = E->position().toPoint();
-  if (E->button() == Qt::LeftButton && viewport()->rect().contains(at) && OnClick) OnClick(this);
-  if (OnMouseUp)
-    OnMouseUp(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
   E->accept();
+  const QPoint at = E->position().toPoint();
+  CallGuarded([&] {
+    if (E->button() == Qt::LeftButton && viewport()->rect().contains(at) && OnClick) OnClick(this);
+    if (OnMouseUp)
+      OnMouseUp(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
+  });
 }
 
 void TPreviewBox::mouseDoubleClickEvent(QMouseEvent* E)
 {
-  if (OnDblClick) OnDblClick(this);
-  mousePressEvent(E);
+  E->accept();
+  const QPoint at = E->position().toPoint();
+  CallGuarded([&] {
+    if (OnDblClick) OnDblClick(this);
+    if (OnMouseDown)
+      OnMouseDown(this, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
+  });
 }
 
 void TPreviewBox::mouseMoveEvent(QMouseEvent* E)
 {
-  const QPoint at = E->position().toPoint();
-  if (OnMouseMove) OnMouseMove(this, ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y());
   E->accept();
+  const QPoint at = E->position().toPoint();
+  if (OnMouseMove) CallGuarded([&] { OnMouseMove(this, ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y()); });
 }
 
 void TPreviewBox::RepaintNow()

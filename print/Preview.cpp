@@ -66,10 +66,10 @@ TCounterPanel::TCounterPanel(QWidget* Parent) : QLabel(Parent)
 
 void TCounterPanel::mousePressEvent(QMouseEvent* E)
 {
-  const QPoint at = E->position().toPoint();
-  if (OnMouseDown) OnMouseDown(nullptr, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()),
-                               at.x(), at.y());
   E->accept();
+  const QPoint at = E->position().toPoint();
+  if (OnMouseDown)
+    CallGuarded([&] { OnMouseDown(nullptr, MouseButtonOf(E->button()), ShiftStateOf(E->modifiers(), E->buttons()), at.x(), at.y()); });
 }
 
 TPreviewForm::TPreviewForm(TPreviewHost& Host, QWidget* Owner) : QDialog(Owner), FHost(Host)
@@ -150,7 +150,7 @@ void TPreviewForm::showEvent(QShowEvent* E)
 {
   QDialog::showEvent(E);
   // A window brought back from the task bar is shown again by the system: nothing is prepared anew.
-  if (!E->spontaneous()) FormShow();
+  if (!E->spontaneous()) CallGuarded([this] { FormShow(); });
 }
 
 void TPreviewForm::FormShow()

@@ -58,7 +58,7 @@ class TCodecTables {
   char32_t Single(uint8_t B) const { return FSingle[B]; }
   char32_t Pair(uint8_t Lead, uint8_t Trail) const
   {
-    if (!CodePage932LeadBytes.Contains(Lead) || Trail < 0x20 || Trail > 0xFC) return SjisPlaceholder;
+    if (!CodePage932LeadBytes.Contains(Lead) || !IsTrailChar(Trail)) return SjisPlaceholder;
     return FPairs[PairIndex(Lead, Trail)];
   }
   const std::string* Encode(char32_t C) const

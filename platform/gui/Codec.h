@@ -22,7 +22,7 @@ char32_t DecodeSjisPair(uint8_t Lead, uint8_t Trail);
 // other byte is one character on its own. Whether the character at P[I] of Size bytes is a pair.
 inline bool IsSjisPair(const uint8_t* P, size_t I, size_t Size)
 {
-  return I + 1 < Size && IsLeadByte(P[I]) && P[I + 1] >= 0x20 && P[I + 1] <= 0xFC;
+  return I + 1 < Size && IsCharPair(P[I], P[I + 1]);
 }
 
 // Decodes bytes with the pair rule.

@@ -53,11 +53,7 @@ TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
     const bool activated = active && !FActive;
     FActive = active;
     if (!activated || !OnActivate) return;
-    try {
-      OnActivate(this);
-    } catch (const std::exception& e) {
-      HandleException(e);
-    }
+    CallGuarded([this] { OnActivate(this); });
   });
 }
 

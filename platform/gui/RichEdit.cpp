@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gui/Codec.h"
+#include "platform/gui/Forms.h"
 
 namespace {
 
@@ -84,6 +85,10 @@ class TSjisMimeData : public QMimeData {
   mutable QString FText;
 };
 
+// Wrapped lines never reach past the view, so the horizontal bar would only take room; without wrap
+// it shows while a line is wider than the view.
+Qt::ScrollBarPolicy HorizontalPolicy(bool WordWrap) { return WordWrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded; }
+
 }  // namespace
 
 bool ClipboardHasText()
@@ -99,7 +104,7 @@ TRichEdit::TRichEdit(QWidget* Parent)
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(HorizontalPolicy(FLayout.WordWrap()));
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   SetFont(FFont);
 }
@@ -369,6 +374,7 @@ void TRichEdit::SetWordWrap(bool Value)
   const bool keep = CaretInView();
   FLayout.SetWordWrap(Value);
   FLeftX = 0;
+  setHorizontalScrollBarPolicy(HorizontalPolicy(Value));
   AfterRelayout(keep);
 }
 
@@ -640,12 +646,19 @@ void TRichEdit::MoveCaret(int Pos, bool Extend, bool AtWrapEnd)
   FCaretX = caretX;
 }
 
+// The events that reach the handlers run them guarded: an error goes to the application's default
+// handler, never up through Qt's own code, and ends the event there, as if it had not happened.
 void TRichEdit::keyPressEvent(QKeyEvent* E)
+{
+  E->accept();
+  CallGuarded([&] { KeyPress(E); });
+}
+
+void TRichEdit::KeyPress(QKeyEvent* E)
 {
   uint16_t key = KeyCodeOf(E->key());
   const TShiftState shift = ShiftStateOf(E->modifiers());
   if (OnKeyDown) OnKeyDown(this, key, shift);
-  E->accept();
   if (key == 0) return;
   const bool ext = shift & ssShift;
   const bool ctrl = shift & ssCtrl;
@@ -737,11 +750,18 @@ void TRichEdit::keyReleaseEvent(QKeyEvent* E)
 {
   E->accept();
   if (E->isAutoRepeat()) return;
-  uint16_t key = KeyCodeOf(E->key());
-  if (OnKeyUp) OnKeyUp(this, key, ShiftStateOf(E->modifiers()));
+  CallGuarded([&] {
+    uint16_t key = KeyCodeOf(E->key());
+    if (OnKeyUp) OnKeyUp(this, key, ShiftStateOf(E->modifiers()));
+  });
 }
 
 void TRichEdit::mousePressEvent(QMouseEvent* E)
+{
+  CallGuarded([&] { MousePress(E); });
+}
+
+void TRichEdit::MousePress(QMouseEvent* E)
 {
   const QPoint point = E->position().toPoint();
   if (E->button() == Qt::LeftButton) {
@@ -814,8 +834,13 @@ void TRichEdit::mouseReleaseEvent(QMouseEvent* E)
 
 void TRichEdit::mouseDoubleClickEvent(QMouseEvent* E)
 {
+  CallGuarded([&] { MouseDoubleClick(E); });
+}
+
+void TRichEdit::MouseDoubleClick(QMouseEvent* E)
+{
   if (E->button() != Qt::LeftButton) {
-    mousePressEvent(E);
+    MousePress(E);
     return;
   }
   // The word under the mouse with the blanks after it, as Ctrl+Right would step over it.
@@ -865,6 +890,11 @@ void TRichEdit::focusOutEvent(QFocusEvent* E)
 void TRichEdit::inputMethodEvent(QInputMethodEvent* E)
 {
   E->accept();
+  CallGuarded([&] { InputMethod(E); });
+}
+
+void TRichEdit::InputMethod(QInputMethodEvent* E)
+{
   if (FReadOnly) return;
   FPreedit = E->preeditString();
   FPreeditCursor = static_cast<int>(FPreedit.size());

@@ -112,6 +112,12 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
  private:
+  // What the key, mouse and input method events do, run guarded by their overrides.
+  void KeyPress(QKeyEvent* E);
+  void MousePress(QMouseEvent* E);
+  void MouseDoubleClick(QMouseEvent* E);
+  void InputMethod(QInputMethodEvent* E);
+
   enum TStep { stTyping, stOther, stUndo };
   struct TUndoStep {
     bool Valid = false;

@@ -217,6 +217,35 @@ TEST_F(BlockTest, BrokenEscapesAreRefusedAndStayInTheEditor)
   EXPECT_EQ(Document(), std::string("ab\x01" "cdA", 6));
 }
 
+TEST_F(BlockTest, DownIntoTheNextBlockOverBrokenEscapesShowsTheErrorAndStays)
+{
+  // Two blocks of 1 KB; the first holds a byte that is not text, so it is shown with escapes.
+  Open(Path("bin.dat"), std::string("ab\x01", 3) + Lines16(100), -1, 1);
+  ASSERT_EQ(Form->FBlockCount, 2);
+  const std::string shown = Editor();
+  const int32_t stored = BlockSizes()[0];
+  Caret(static_cast<int>(shown.size()));
+  Type("~4");
+  Prompts.Records.clear();
+  // The key's release moves on; an error that left through Qt's dispatch would reach only the
+  // application's last resort, and the event would come back as not handled.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+  EXPECT_TRUE(QApplication::sendEvent(Form->RichEdit1, &press));
+  EXPECT_TRUE(QApplication::sendEvent(Form->RichEdit1, &release));
+  ASSERT_EQ(Shown("error"), 1u);
+  EXPECT_NE(ShownTexts().find(S("ブロックに格納できません")), std::string::npos);
+  EXPECT_EQ(Form->FBlockIndex, 0);
+  EXPECT_EQ(Editor(), shown + "~4");
+  // The window goes on working: mended, the text goes in and Down moves on.
+  Type("1~");
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Form->FBlockIndex, 1);
+  EXPECT_EQ(BlockSizes()[0], stored + 1);
+  EXPECT_EQ(Document()[static_cast<size_t>(stored)], 'A');
+  EXPECT_EQ(Shown("error"), 1u);
+}
+
 TEST_F(BlockTest, TextShownWithoutEscapesIsStoredAsTyped)
 {
   // The second block turns the document's binary operation on; the first is plain text.

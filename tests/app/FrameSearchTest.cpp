@@ -3,7 +3,9 @@
 // word at the caret, the three ways of replacing, and the search string shared with other copies.
 #include <unistd.h>
 
+#include <QCloseEvent>
 #include <QMenu>
+#include <QShowEvent>
 #include <QRadioButton>
 #include <functional>
 #include <memory>
@@ -140,6 +142,58 @@ TEST_F(SearchTest, EnterFindsOverlappingHitsOneAfterAnotherThenShowsTheMiss)
   EXPECT_TRUE(Prompts.Records.empty());
   EXPECT_EQ(Form->FFindStr, "aa");
   EXPECT_EQ(Form->FShared->GetText(), "aa");
+}
+
+TEST_F(SearchTest, EnterThatGoesOnOverABlockThatCannotBeStoredShowsTheErrorAndTheWindowGoesOn)
+{
+  // Two blocks of 1 KB; the first is shown with escapes, and one of them is typed broken.
+  OpenDoc(std::string("ab\x01", 3) + std::string(1100, 'q'), -1, 1);
+  ASSERT_EQ(Form->FBlockCount, 2);
+  Form->RichEdit1->SetSelStart(0);
+  QTest::keyClicks(Form->RichEdit1, QStringLiteral("~4"));
+  OpenFind();
+  Find("zz");
+  PressKey(FindForm(), Qt::Key_Return);
+  ASSERT_TRUE(Failed());
+  Prompts.Records.clear();
+  // The repeated miss goes on in the next block, which stores this one first. An error that left
+  // through Qt's dispatch would reach only the application's last resort, and the key would come
+  // back as not handled.
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  EXPECT_TRUE(QApplication::sendEvent(Focus(FindForm()), &enter));
+  ASSERT_EQ(Prompts.Records.size(), 1u);
+  EXPECT_EQ(Prompts.Records[0].Kind, "error");
+  EXPECT_NE(ShownTexts().find(S("ブロックに格納できません")), std::string::npos);
+  EXPECT_EQ(Form->FBlockIndex, 0);
+  EXPECT_EQ(Form->RichEdit1->Text().substr(0, 2), "~4");
+  EXPECT_TRUE(FindForm()->isVisible());
+  // The window still finds.
+  Find("ab");
+  PressKey(FindForm(), Qt::Key_Return);
+  EXPECT_EQ(Hit(), Pair(2, 2));
+}
+
+TEST_F(SearchTest, AFailingShowOrCloseOfTheWindowIsShownAndTheWindowStaysAsItWas)
+{
+  OpenDoc("text");
+  TDialogWindow* w = FindForm();
+  w->OnShowWindow = [] { throw Exception("show failed"); };
+  w->OnCloseWindow = [](TCloseAction&) { throw Exception("close failed"); };
+  // An error that left through Qt's dispatch would reach only the application's last resort, and
+  // the event would come back as not handled.
+  QShowEvent show;
+  EXPECT_TRUE(QApplication::sendEvent(w, &show));
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  // A close from the window system, as the close box's: the failed sequence keeps the window open.
+  QCloseEvent close;
+  QSpontaneKeyEvent::setSpontaneous(&close);
+  EXPECT_TRUE(qApp->notify(w, &close));
+  EXPECT_FALSE(close.isAccepted());
+  EXPECT_TRUE(w->isVisible());
+  std::vector<std::string> errors;
+  for (const auto& r : Prompts.Records) errors.push_back(r.Kind + " " + r.Text);
+  EXPECT_EQ(errors, (std::vector<std::string>{"error show failed", "error show failed", "error close failed"}));
 }
 
 TEST_F(SearchTest, UpwardsAnOccurrenceAtTheCaretCountsOnlyWithoutASelection)

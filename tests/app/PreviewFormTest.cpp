@@ -366,6 +366,27 @@ TEST_F(PreviewFormTest, PrintingAfterTheDialogChangedThePrinterLaysThePapersOutF
   });
 }
 
+TEST_F(PreviewFormTest, AFailingCounterClickIsShownAndTheWindowGoesOn)
+{
+  OpenPrinting(PagesOfText(3, 5));
+  Preview([&](TPreviewForm& F) {
+    const int before = static_cast<int>(Prompts.Records.size());
+    F.Panel2->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { throw Exception("counter failed"); };
+    // An error that left through Qt's dispatch would reach only the application's last resort, and
+    // the event would come back as not handled.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), F.Panel2->mapToGlobal(QPointF(2, 2)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    EXPECT_TRUE(QApplication::sendEvent(F.Panel2, &press));
+    ASSERT_EQ(static_cast<int>(Prompts.Records.size()), before + 1);
+    EXPECT_EQ(Prompts.Records.back().Text, "counter failed");
+    EXPECT_EQ(F.PreviewBox1->Column(), 3);
+    EXPECT_TRUE(F.isVisible());
+    Click(F.Panel3, Qt::LeftButton);
+    EXPECT_EQ(F.PreviewBox1->Row(), 1);
+  });
+  ExpectLeftClean();
+}
+
 TEST_F(PreviewFormTest, APrinterErrorIsShownAndTheWindowStaysOpen)
 {
   OpenPrinting(PagesOfText(2, 5));

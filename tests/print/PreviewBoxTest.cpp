@@ -6,7 +6,9 @@
 #include <QTest>
 #include <set>
 
+#include "platform/core/SysUtils.h"
 #include "print/PrevBox.h"
+#include "tests/platform/gui/GuiTest.h"
 #include "tests/print/PrintTestData.h"
 #include "tests/print/RecordingSink.h"
 
@@ -419,6 +421,46 @@ TEST_F(PreviewBox, PaperImagesPassTheirMouseEventsOnInTheBoxsCoordinates)
   events.clear();
   QTest::mousePress(Box.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 7));
   EXPECT_EQ(events, std::vector<std::string>{"down 1 0 5 7"});
+}
+
+TEST_F(PreviewBox, AMouseHandlersErrorIsShownAndEndsItsEventWithoutLeavingThroughQt)
+{
+  SetPages(1);
+  std::vector<std::string> ran;
+  const auto fail = [&](const char* Name) {
+    ran.push_back(Name);
+    throw Exception(std::string(Name) + " failed");
+  };
+  Box.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { fail("down"); };
+  Box.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { fail("up"); };
+  Box.OnMouseMove = [&](TObject*, TShiftState, int, int) { fail("move"); };
+  Box.OnClick = [&](TObject*) { fail("click"); };
+  Box.OnDblClick = [&](TObject*) { fail("double"); };
+  struct Case {
+    QEvent::Type Type;
+    const char* Ran;  // the handler that failed; the event ends with it
+  } cases[] = {
+      {QEvent::MouseButtonPress, "down"},
+      {QEvent::MouseButtonRelease, "click"},
+      {QEvent::MouseButtonDblClick, "double"},
+      {QEvent::MouseMove, "move"},
+  };
+  for (QWidget* target : {static_cast<QWidget*>(Box.Images().at(0)), Box.viewport()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Ran);
+      ran.clear();
+      TestPrompts->Records.clear();
+      QMouseEvent e(c.Type, QPointF(10, 20), target->mapToGlobal(QPointF(10, 20)), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+      // An error that left through Qt's dispatch would reach only the application's last resort,
+      // and the event would come back as not handled.
+      EXPECT_TRUE(QApplication::sendEvent(target, &e));
+      EXPECT_EQ(ran, std::vector<std::string>{c.Ran});
+      ASSERT_EQ(TestPrompts->Records.size(), 1u);
+      EXPECT_EQ(TestPrompts->Records[0].Kind, "error");
+      EXPECT_EQ(TestPrompts->Records[0].Text, std::string(c.Ran) + " failed");
+    }
+  }
 }
 
 TEST_F(PreviewBox, PrintsItsPapersCollatedAndPageRangesOnTheirPapers)

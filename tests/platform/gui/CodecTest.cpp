@@ -55,3 +55,22 @@ TEST(Codec, EveryDefinedPairRoundTripsThroughItsCharacter)
   }
   EXPECT_GT(defined, 7000);
 }
+
+TEST(Codec, DecodesTwoBytesAsOneCharacterExactlyWhenTheStoresPairRuleJoinsThem)
+{
+  // With double-byte support off no byte leads a pair, in the store or on the screen.
+  for (const bool doubleBytes : {true, false}) {
+    SCOPED_TRACE(doubleBytes);
+    SetDoubleByteSupport(doubleBytes);
+    int mismatches = 0;
+    for (int lead = 0; lead < 256; ++lead)
+      for (int trail = 0; trail < 256; ++trail) {
+        const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+        const qsizetype expected = IsCharPair(static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)) ? 1 : 2;
+        if (SjisToQString(bytes).size() != expected && ++mismatches <= 5)
+          ADD_FAILURE() << std::hex << lead << " " << trail;
+      }
+    EXPECT_EQ(mismatches, 0);
+  }
+  SetDoubleByteSupport(true);
+}

@@ -4,13 +4,17 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "platform/core/SysUtils.h"
 #include "platform/gui/Codec.h"
 #include "platform/gui/RichEdit.h"
+#include "tests/platform/gui/GuiTest.h"
 
 namespace {
 
@@ -341,6 +345,102 @@ TEST_F(TPane, KeyAndMouseEventsComeAroundThePanesOwnWork)
   };
   QTest::mouseClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 2));
   EXPECT_EQ(seenCaret, 0);
+}
+
+TEST_F(TPane, AHandlersErrorIsShownAndEndsItsEventWithoutLeavingThroughQt)
+{
+  const auto fail = [] { throw Exception("handler failed"); };
+  QKeyEvent pressX(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QKeyEvent pressDown(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QKeyEvent releaseDown(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+  QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 2), QPointF(1, 2), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QInputMethodEvent commit(QString(), {});
+  commit.setCommitString(QStringLiteral("y"));
+  struct Case {
+    const char* Name;
+    std::function<void()> Fail;  // makes one handler raise
+    QObject* Target;
+    QEvent* Event;
+    std::string Text;  // what the pane holds after the event
+    int Caret;
+  } cases[] = {
+      // The pane does nothing with a key whose key-down handler failed.
+      {"a typed key", [&] { Edit.OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { fail(); }; }, &Edit, &pressX,
+       "ab\r\ncd", 1},
+      {"an arrow key", [&] { Edit.OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { fail(); }; }, &Edit,
+       &pressDown, "ab\r\ncd", 1},
+      {"the release of a key", [&] { Edit.OnKeyUp = [&](TObject*, uint16_t&, TShiftState) { fail(); }; }, &Edit,
+       &releaseDown, "ab\r\ncd", 1},
+      // The change comes after the edit, which stays.
+      {"the change of typing", [&] { Edit.OnChange = [&](TObject*) { fail(); }; }, &Edit, &pressX, "axb\r\ncd", 2},
+      {"the change of an input method's text", [&] { Edit.OnChange = [&](TObject*) { fail(); }; }, &Edit, &commit,
+       "ayb\r\ncd", 2},
+      // The click has placed the caret before its handler runs.
+      {"a click", [&] { Edit.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { fail(); }; },
+       Edit.viewport(), &click, "ab\r\ncd", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Edit.OnChange = nullptr;
+    Edit.OnKeyDown = nullptr;
+    Edit.OnKeyUp = nullptr;
+    Edit.OnMouseDown = nullptr;
+    Edit.SetText("ab\r\ncd");
+    Edit.SetSelStart(1);
+    TestPrompts->Records.clear();
+    c.Fail();
+    // An error that left through Qt's dispatch would reach only the application's last resort, and
+    // the event would come back as not handled.
+    EXPECT_TRUE(QApplication::sendEvent(c.Target, c.Event));
+    ASSERT_EQ(TestPrompts->Records.size(), 1u);
+    EXPECT_EQ(TestPrompts->Records[0].Kind, "error");
+    EXPECT_EQ(TestPrompts->Records[0].Text, "handler failed");
+    EXPECT_EQ(Edit.Text(), c.Text);
+    EXPECT_EQ(Edit.SelStart(), c.Caret);
+    EXPECT_EQ(Edit.SelLength(), 0);
+    // The pane goes on working.
+    Edit.OnChange = nullptr;
+    Edit.OnKeyDown = nullptr;
+    Edit.OnKeyUp = nullptr;
+    Edit.OnMouseDown = nullptr;
+    Key(Qt::Key_End);
+    Type("z");
+    EXPECT_EQ(Edit.Text().substr(0, Edit.LineLength(0)), c.Text.substr(0, c.Text.find('\r')) + "z");
+    EXPECT_EQ(TestPrompts->Records.size(), 1u);
+  }
+  Edit.OnChange = [this](TObject*) { ++Changes; };
+}
+
+TEST_F(TPane, TheHorizontalBarShowsOnlyWithoutWrapForALineWiderThanTheView)
+{
+  const std::string wide(200, 'w');
+  struct Case {
+    const char* Name;
+    bool Wrap;
+    std::string Text;
+    bool Bar;
+  } cases[] = {
+      {"wrapped, short", true, "short", false},
+      {"wrapped, a long line", true, wide, false},
+      {"not wrapped, short", false, "short", false},
+      {"not wrapped, a long line", false, wide, true},
+  };
+  // Wrapping on and off again on the same text brings the bar back and takes it away.
+  for (const bool first : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      if (first) Edit.SetText(c.Text);
+      Edit.SetWordWrap(c.Wrap);
+      if (!first) Edit.SetText(c.Text);
+      QApplication::processEvents();
+      EXPECT_EQ(Edit.horizontalScrollBar()->isVisible(), c.Bar);
+      // The lines the pane shows fill the room the bar leaves.
+      EXPECT_EQ(Edit.viewport()->height(), Edit.height() - 2 * Edit.frameWidth() -
+                                               (c.Bar ? Edit.horizontalScrollBar()->height() : 0));
+    }
+  }
+  Edit.SetWordWrap(true);
 }
 
 TEST_F(TPane, LineQueriesAndTheCaretScrollRule)
