@@ -343,6 +343,10 @@ class TFrameForm : public QMainWindow, public TComponent {
   // Where the last upward replace-and-find-next left its replacement, with the caret at its start;
   // -1 for none.
   int FReplacedAt = -1;
+  // The string of the search that found nothing. The search string may change while the failed
+  // state lasts (taken over from another copy on activation): only the string that missed goes on
+  // in the neighbouring block.
+  std::string FMissedStr;
   // Connects the Search menu's find items and the events of both windows; run once at creation.
   void ConnectSearch();
   void PickFindWord();

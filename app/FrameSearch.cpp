@@ -269,7 +269,7 @@ void TFrameForm::SearchText(const std::string& S, bool Down, bool BeforeCaret)
 {
   if (S.empty()) return;
   // The same search after a miss goes on in the neighbouring block.
-  if (FFoundPos == -1 && Down == FFindDown && S == FFindStr) {
+  if (FFoundPos == -1 && Down == FFindDown && S == FFindStr && S == FMissedStr) {
     if (Down ? FBlockIndex >= FBlockCount - 1 : FBlockIndex <= 0) return;
     FReplacedAt = -1;
     if (Down)
@@ -294,6 +294,7 @@ void TFrameForm::SearchText(const std::string& S, bool Down, bool BeforeCaret)
     p = FindCharsBackFrom(S, text, from + 1, FMatchCase) - 1;
   }
   FFoundPos = p;
+  if (p == -1) FMissedStr = S;
   if (p != -1) {
     const int line = RichEdit1->LineFromChar(p);
     ScrollToLine(line - VisibleLines() / 2 + 1);

@@ -376,6 +376,27 @@ TEST_F(SearchTest, AClickInTheTextOrAChangeInAWindowEndsTheFailedState)
   }
 }
 
+TEST_F(SearchTest, AfterAMissANewSearchStringFromAnotherCopyIsSearchedInTheSameBlock)
+{
+  OpenDoc(ThreeBlocks(), -1, 1);
+  Form->NextBlock();
+  OpenFind();
+  Find("zz");
+  Place(40);
+  FindNext(FindForm());
+  ASSERT_TRUE(Failed());
+  // Another copy searches for a line of this block; this window takes the string over on
+  // activation, with the caret where the miss left it.
+  TCommonMemory other(AreaName(), 1024);
+  other.SetText("L0000000000100");
+  ActivateMain();
+  Form->AppActivate(Form.get());
+  ASSERT_EQ(Form->FFindStr, "L0000000000100");
+  F3();
+  EXPECT_EQ(Form->FBlockIndex, 1);
+  EXPECT_EQ(Hit(), Pair((100 - 65) * 16, 14));
+}
+
 TEST_F(SearchTest, OpeningAWindowOffersTheWordAtTheCaret)
 {
   std::string cut(63, 'w');

@@ -216,3 +216,36 @@ TEST_F(TabsTest, TabStopsAreSetInCharactersInTheTextViewOnly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TabsTest, InADocumentWithBinaryBytesInOneBlockTheTildesOfTheOthersStayAsTheyAre)
+{
+  // Two blocks of 1 KB; the second holds a binary byte, so the whole document as one block is shown
+  // escaped and every tilde counts two columns, in the first block as in the second.
+  struct Case {
+    const char* Name;
+    std::string Line, Converted;  // 14 bytes at offset 16 of the first block
+  } cases[] = {
+      {"what looks like an escape", "a~41~\tbcd\tefgh", "a~41~ bcd efgh"},
+      {"a single tilde", "a~b\tcdefghijkl", "a~b    cdefghijkl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string bytes = Lines16(128);
+    bytes.replace(16, 14, c.Line);
+    bytes.replace(1024 + 16, 14, "\x01\tzzzzzzzzzzzz");
+    Open(Path("mixed.dat"), bytes, -1, 1);
+    ASSERT_EQ(Form->FBlockCount, 2);
+    ASSERT_FALSE(Form->InfoList1.IsSpecialData(0));
+    Form->FTabSize = 4;
+    Form->N17->trigger();
+    std::string expected = bytes;
+    expected.replace(1024 + 16, 14, "\x01    zzzzzzzzzzzz");
+    expected.replace(16, 14, c.Converted);
+    ExpectDocument(expected);
+    EXPECT_TRUE(Form->FDataChanged);
+  }
+}
+
+}  // namespace
