@@ -15,6 +15,7 @@
 #include "app/StatusBar.h"
 #include "platform/core/Files.h"
 #include "platform/gui/Codec.h"
+#include "platform/core/CodePage.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtFonts.h"
 #include "platform/gui/RichEdit.h"
@@ -44,7 +45,7 @@ QAction* Separator(QMenu* Menu) { return Menu->addSeparator(); }
 
 std::string PathToText(const std::string& Path)
 {
-  return QStringToSjis(QFile::decodeName(QByteArray::fromStdString(Path)));
+  return ToCodePage932(Path);
 }
 
 TFrameForm::TFrameForm(std::vector<std::string> Params, QWidget* Parent)

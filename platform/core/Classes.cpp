@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
 
 void TPersistent::Assign(const TPersistent& /*Source*/)
@@ -23,8 +24,10 @@ namespace {
 
 [[noreturn]] void RaiseFileError(bool Create, const std::string& FileName, int Error)
 {
-  if (Create) throw EFCreateError(Format("Cannot create file \"%s\". %s", FileName, std::strerror(Error)));
-  throw EFOpenError(Format("Cannot open file \"%s\". %s", FileName, std::strerror(Error)));
+  // Messages are code page 932 text; a path is the file system's bytes, UTF-8.
+  const std::string name = ToCodePage932(FileName);
+  if (Create) throw EFCreateError(Format("Cannot create file \"%s\". %s", name, SystemErrorText(Error)));
+  throw EFOpenError(Format("Cannot open file \"%s\". %s", name, SystemErrorText(Error)));
 }
 
 int OpenFile(const std::string& FileName, uint32_t Mode)
@@ -64,7 +67,7 @@ int OpenRegularFile(const std::string& FileName)
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     if (S_ISDIR(st.st_mode)) RaiseFileError(false, FileName, EISDIR);
-    throw EFOpenError(Format("Cannot open file \"%s\". Not a regular file", FileName));
+    throw EFOpenError(Format("Cannot open file \"%s\". Not a regular file", ToCodePage932(FileName)));
   }
   // Reading a regular file never waits; the descriptor goes back to the usual blocking reads.
   const int flags = ::fcntl(fd, F_GETFL);
@@ -234,7 +237,8 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin)
                      : Origin == TSeekOrigin::soCurrent ? SEEK_CUR
                                                         : SEEK_END;
   const off_t position = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
-  if (position < 0) throw EStreamError(Format("Cannot seek in \"%s\". %s", FFileName, std::strerror(errno)));
+  if (position < 0)
+    throw EStreamError(Format("Cannot seek in \"%s\". %s", ToCodePage932(FFileName), SystemErrorText(errno)));
   return position;
 }
 

@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "platform/core/Classes.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -31,11 +32,6 @@ QString ToQString(const std::string& Path)
 std::string FromQString(const QString& Path)
 {
   return QFile::encodeName(Path).toStdString();
-}
-
-std::string ErrorText(int Error)
-{
-  return std::strerror(Error);
 }
 
 }  // namespace
@@ -104,7 +100,7 @@ void WriteFileReplacing(const std::string& Path, const std::string& Bytes)
 {
   TReplacingFileStream file(Path);
   if (Bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-    throw EWriteError(Format("Cannot write file \"%s\". %s", Path, ErrorText(EFBIG)));
+    throw EWriteError(Format("Cannot write file \"%s\". %s", ToCodePage932(Path), SystemErrorText(EFBIG)));
   file.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
   file.Commit();
 }

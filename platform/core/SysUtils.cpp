@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/CodePage.h"
 
@@ -63,3 +64,5 @@ std::string JoinLines(const std::vector<std::string>& Lines)
   for (const std::string& line : Lines) text += line + "\r\n";
   return text;
 }
+
+std::string SystemErrorText(int Error) { return ToCodePage932(std::strerror(Error)); }

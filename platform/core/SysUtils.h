@@ -65,6 +65,10 @@ TANDREL_EXCEPTION(EStringListError, Exception)
 // what 32 bits hold (an index formed by adding to a 32-bit one).
 [[noreturn]] void RaiseRangeError(int64_t Value, int32_t Low, int32_t High);
 
+// The system's text for an errno value, as code page 932 text for a message (the system gives it
+// in UTF-8, in the user's language).
+std::string SystemErrorText(int Error);
+
 // Signed decimal text (an optional "-" and decimal digits, nothing else) as a 32-bit integer; any
 // other text, or a number outside 32 bits, raises EConvertError "'%s' は整数ではありません".
 int32_t StrToInt(const std::string& S);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/core/Classes.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Files.h"
 #include "platform/core/SysUtils.h"
 #include "tests/Fifo.h"
@@ -159,4 +160,18 @@ TEST_F(Files, ReplacingStreamSavesAFileWhoseNameIsAsLongAsTheSystemAllows)
   }
   EXPECT_EQ(Read(Path(name)), "new");
   EXPECT_EQ(Entries(), 1u);
+}
+
+// Messages are code page 932 text: a Japanese name in them is its code page 932 bytes, not the
+// file system's UTF-8.
+TEST_F(Files, AFileErrorNamesTheFileInCodePage932)
+{
+  const std::string name = Path("日本語.txt");
+  try {
+    TFileStream missing(name, fmOpenRead);
+    FAIL() << "opened a missing file";
+  } catch (const EFOpenError& e) {
+    EXPECT_NE(e.Message().find(ToCodePage932(name)), std::string::npos) << e.Message();
+    EXPECT_EQ(e.Message().find("日本語"), std::string::npos);
+  }
 }
