@@ -7,24 +7,12 @@
 #include "platform/core/Launcher.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "platform/gui/Forms.h"
-
-namespace {
-
-QtMessageHandler GDefaultHandler = nullptr;
-
-// The offscreen platform warns at every raise of a window; the warning says nothing about the tests.
-void FilterMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
-{
-  if (Message.startsWith(QLatin1String("This plugin does not support"))) return;
-  GDefaultHandler(Type, Context, Message);
-}
-
-}  // namespace
+#include "tests/OffscreenMessages.h"
 
 int main(int argc, char** argv)
 {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  GDefaultHandler = qInstallMessageHandler(FilterMessages);
+  FilterOffscreenMessages();
   TScriptedPrompts prompts;
   TLaunchRecorder launcher;
   SetLauncher(&launcher);

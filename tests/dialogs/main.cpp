@@ -3,22 +3,11 @@
 
 #include <QApplication>
 
-namespace {
-
-QtMessageHandler GDefaultHandler = nullptr;
-
-// The offscreen platform warns at every raise of a window; the warning says nothing about the tests.
-void FilterMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
-{
-  if (Message.startsWith(QLatin1String("This plugin does not support raise()"))) return;
-  GDefaultHandler(Type, Context, Message);
-}
-
-}  // namespace
+#include "tests/OffscreenMessages.h"
 
 int main(int argc, char** argv)
 {
-  GDefaultHandler = qInstallMessageHandler(FilterMessages);
+  FilterOffscreenMessages();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
