@@ -42,10 +42,14 @@ inline bool SameFile(const TFrameForm::TSourceFile& A, const TFrameForm::TSource
          A.ModTimeNs == B.ModTimeNs;
 }
 
-// The digest of Size bytes at Data, as TSourceFile keeps it.
+// The digest that TSourceFile keeps: 256 bits, so that a changed beginning never passes for the
+// one that was read, and the fastest such digest that Qt offers (several times SHA-256's speed).
+inline constexpr QCryptographicHash::Algorithm DigestAlgorithm = QCryptographicHash::Blake2b_256;
+
+// The digest of Size bytes at Data.
 inline std::string BytesDigest(const uint8_t* Data, int64_t Size)
 {
-  QCryptographicHash hash(QCryptographicHash::Sha256);
+  QCryptographicHash hash(DigestAlgorithm);
   hash.addData(QByteArrayView(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size)));
   return hash.result().toStdString();
 }
@@ -67,7 +71,7 @@ class TSourceStream : public TRegularFileStream {
   {
     if (!Source.Valid || Size() < Source.ReadBytes) return false;
     SetPosition(0);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(DigestAlgorithm);
     std::vector<char> buffer(1 << 20);
     for (int64_t left = Source.ReadBytes; left > 0;) {
       const int32_t n = Read(buffer.data(), static_cast<int32_t>(std::min<int64_t>(left, 1 << 20)));
