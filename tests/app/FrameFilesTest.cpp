@@ -9,8 +9,8 @@
 #include <QMimeData>
 #include <QUrl>
 #include <csignal>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -43,12 +43,7 @@ class FileTest : public DocumentTest {
            (Partly ? "\r\n" + S("読み込んでいない部分は現在のﾌｧｲﾙから保存されます。") : std::string()) + "\r\n\r\n" +
            S("上書きしますか ?");
   }
-  size_t ChangedQuestions() const
-  {
-    size_t n = 0;
-    for (const std::string& s : Prompts.Shown) n += s.find(S("は他のﾌﾟﾛｸﾞﾗﾑによって変更されています。")) != std::string::npos;
-    return n;
-  }
+  size_t ChangedQuestions() const { return ShownWith(S("は他のﾌﾟﾛｸﾞﾗﾑによって変更されています。")); }
   // Another program appends to the file, as the shell's >> does.
   static void Append(const std::string& Name, const std::string& Bytes)
   {
@@ -60,10 +55,13 @@ class FileTest : public DocumentTest {
     const timespec times[2] = {{0, UTIME_OMIT}, {1000000000 + ++FTouches, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, Name.c_str(), times, 0), 0);
   }
-  size_t Questions() const
+  // The close questions shown.
+  size_t Questions() const { return ShownWith(S("の内容が変更されています。")); }
+  // How many shown texts hold Part.
+  size_t ShownWith(const std::string& Part) const
   {
     size_t n = 0;
-    for (const std::string& s : Prompts.Shown) n += s.find(S("の内容が変更されています。")) != std::string::npos;
+    for (const std::string& s : Prompts.Shown) n += s.find(Part) != std::string::npos;
     return n;
   }
 
