@@ -96,8 +96,10 @@ class TFrameForm : public QMainWindow, public TComponent {
   std::string FUndoText;
   bool FUndoReady = false;
 
-  // The file a partly loaded document was read from, as it was at load: its identity and how many
-  // of its bytes are in the document. Saving writes the unread rest after the blocks.
+  // The document's file as this window last read or saved it: its identity (Valid False when there
+  // was none), so that a save over a file that another program changed since asks first. For a
+  // partly loaded document also how many of its first bytes are in the blocks and their digest:
+  // saving writes the file's rest from there after the blocks.
   struct TSourceFile {
     bool Valid = false;
     uint64_t Device = 0;
@@ -105,6 +107,7 @@ class TFrameForm : public QMainWindow, public TComponent {
     int64_t Size = 0;
     int64_t ModTimeNs = 0;
     int64_t ReadBytes = 0;
+    std::string Digest;
   };
   TSourceFile FSource;
 

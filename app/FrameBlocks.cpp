@@ -90,7 +90,10 @@ void TFrameForm::LoadFileData(const std::string& Name)
 {
   FWholeFile = true;
   const int64_t size = FileSizeOf(Name);
-  if (size == -1) return;
+  if (size == -1) {
+    FSource = TSourceFile{};
+    return;
+  }
   if (size > WholeFileLimit) {
     FBSize = 262144;
     FBCount = 4;
@@ -100,8 +103,11 @@ void TFrameForm::LoadFileData(const std::string& Name)
   SplitStream(file);
   // The document is the file's first bytes; what follows them stays in the file until it is saved.
   source.ReadBytes = InfoList1.Size();
+  if (source.ReadBytes < source.Size) {
+    FWholeFile = false;
+    source.Digest = BytesDigest(InfoList1.Data(), InfoList1.Size());
+  }
   FSource = source;
-  if (source.ReadBytes < source.Size) FWholeFile = false;
 }
 
 void TFrameForm::Resplit(int Index)

@@ -1,10 +1,11 @@
 // Opening and saving documents, dropped files, backup copies and the close query.
 //
 // A saved file always replaces the old one in one step (a new file beside it, flushed, renamed
-// over it with its permission bits), so that a failed write leaves the old file whole. A document
-// that holds only the first part of its file remembers which file that was and how much of it it
-// read: saving writes the blocks and then the unread rest, copied from that file, and refuses when
-// the file changed on disk since it was read.
+// over it with its permission bits), so that a failed write leaves the old file whole. The window
+// remembers its file as it last read or saved it, and a save over a file that another program
+// changed since asks first. A document that holds only the first part of its file remembers how
+// much of it it read: saving writes the blocks and then the rest of that file as it is now, so a
+// file that still begins with the bytes read (touched, or appended to) is saved without a question.
 #include <sys/stat.h>
 
 #include <QDragEnterEvent>
@@ -108,20 +109,53 @@ void CopyFileToBackup(TFrameForm& F)
   }
 }
 
-// After a save to Name, a partly loaded document continues from the saved file: its blocks are the
-// file's first bytes and the rest follows them there.
+// After a save to Name the document continues from the saved file; for a partly loaded document
+// its blocks are the file's first bytes and the rest follows them there. A file that cannot be
+// looked at now is taken as changed at the next save.
 void NoteSaved(TFrameForm& F, const std::string& Name)
 {
-  if (F.FWholeFile) return;
-  try {
-    TSourceStream saved(Name);
-    TFrameForm::TSourceFile source = saved.Identity();
-    source.ReadBytes = F.InfoList1.Size();
-    F.FSource = source;
-  } catch (const std::exception&) {
-    // The next save finds the file changed and says so.
-    F.FSource.Valid = false;
+  TFrameForm::TSourceFile saved = FileIdentity(Name);
+  if (!F.FWholeFile) {
+    saved.ReadBytes = F.InfoList1.Size();
+    saved.Digest = BytesDigest(F.InfoList1.Data(), F.InfoList1.Size());
   }
+  F.FSource = saved;
+}
+
+// Whether Name is the document's own file, under its name or another (a link).
+bool IsOwnFile(const TFrameForm& F, const std::string& Name)
+{
+  if (F.InfoList1.TagStr().empty()) return false;
+  if (Name == F.InfoList1.TagStr()) return true;
+  const TFrameForm::TSourceFile own = FileIdentity(F.InfoList1.TagStr()), other = FileIdentity(Name);
+  return own.Valid && other.Valid && own.Device == other.Device && own.Inode == other.Inode;
+}
+
+// Whether the document's file is as this window last read or saved it. For a partly loaded
+// document it is enough that the file still begins with the bytes that were read.
+bool OwnFileKept(const TFrameForm& F)
+{
+  const TFrameForm::TSourceFile now = FileIdentity(F.InfoList1.TagStr());
+  // Nothing stands there to write over.
+  if (!now.Valid) return true;
+  if (SameFile(now, F.FSource)) return true;
+  if (F.FWholeFile || !F.FSource.Valid) return false;
+  try {
+    TSourceStream file(F.InfoList1.TagStr());
+    return file.BeginsWithReadBytes(F.FSource);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Whether the document may be written to Name now: always, but over its own file that another
+// program changed only when the user says so.
+bool OverwriteAgreed(const TFrameForm& F, const std::string& Name)
+{
+  if (!IsOwnFile(F, Name) || OwnFileKept(F)) return true;
+  std::string text = Sjis("ﾌｧｲﾙ ") + PathToText(Name) + Sjis(" は他のﾌﾟﾛｸﾞﾗﾑによって変更されています。");
+  if (!F.FWholeFile) text += "\r\n" + Sjis("読み込んでいない部分は現在のﾌｧｲﾙから保存されます。");
+  return Prompts().Warning(text + "\r\n\r\n" + Sjis("上書きしますか ?"), mbYesNo) == mrYes;
 }
 
 // The question of every close with changes; the answer decides whether the close may go ahead.
@@ -275,12 +309,8 @@ void TFrameForm::WriteDataToFile(const std::string& Name)
     InfoList1.SaveDataToFile(Name);
     return;
   }
-  // The unread rest comes from the file the document was read from, as it was then.
+  // The unread rest comes from the document's file as it is now.
   TSourceStream source(InfoList1.TagStr());
-  if (!source.SameFile(FSource))
-    throw EStreamError(Sjis("ﾌｧｲﾙ ") + PathToText(InfoList1.TagStr()) +
-                       Sjis(" は読み込んだ後で変更されています。") + "\r\n" +
-                       Sjis("読み込んでいない部分を保存できないため、保存を中止しました。"));
   TReplacingFileStream file(Name);
   InfoList1.SaveDataToStream(file);
   source.SetPosition(FSource.ReadBytes);
@@ -293,6 +323,7 @@ bool TFrameForm::SaveDocument(const std::string& Name)
   try {
     StoreBlock();
     CheckBinary();
+    if (!OverwriteAgreed(*this, Name)) return false;
     WriteDataToFile(Name);
   } catch (const std::exception& e) {
     ShowError(e);

@@ -420,9 +420,11 @@ class TBlockList : public Base {
   // Replaces the content by the stream cut into blocks of BlockSize bytes (1024..262144, a
   // multiple of 1024): BlockCount -1 cuts the whole stream, 0 makes it one block, n (1..1024) makes
   // at most n blocks. A cut never falls after a carriage return or a lead byte: such a block takes
-  // one byte more. A TInfoList tags block k with k in decimal. Other parameters do nothing; a
-  // stream whose blocks the list cannot hold raises the out-of-memory error before anything
-  // changes.
+  // one byte more. When the blocks stop before the stream's end, the last one ends at a character
+  // boundary: a lead byte at its end is left unread, so the stream's rest (from its position on)
+  // begins with that character. A TInfoList tags block k with k in decimal. Other parameters do
+  // nothing; a stream whose blocks the list cannot hold raises the out-of-memory error before
+  // anything changes.
   virtual void SplitLoadFromStream(TStream& Stream, int32_t BlockCount, int32_t BlockSize)
   {
     if (BlockCount < -1 || BlockCount > 1024 || BlockSize < 1024 || BlockSize > 262144 ||
@@ -449,6 +451,9 @@ class TBlockList : public Base {
         if ((last == '\r' || CodePageByteType(work.data(), m - 1) == btLead) &&
             Stream.Read(work.data() + m, 1) == 1)
           ++m;
+      } else if (m > 0 && Stream.Position() < length && CodePageByteType(work.data(), m - 1) == btLead) {
+        --m;
+        Stream.Seek(-1, TSeekOrigin::soCurrent);
       }
       Add(self().MakeTagged(work.data(), m, std::to_string(k)));
     }

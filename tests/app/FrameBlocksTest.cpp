@@ -59,9 +59,10 @@ TEST_F(BlockTest, AFileOverOneMiBIsReadInFourBlocksOf256KBAndTheSettingsStay)
   const std::string bytes = SjisText(2097152);
   Open(Path("big.txt"), bytes, 0, 16);
   ASSERT_EQ(Form->FBlockCount, 4);
-  for (int32_t size : BlockSizes()) {
-    EXPECT_GE(size, 262144);
-    EXPECT_LE(size, 262145);
+  // A cut may move one byte later; the last block may leave a character's first byte unread.
+  for (int32_t k = 0; k < 4; ++k) {
+    EXPECT_GE(BlockSizes()[k], k < 3 ? 262144 : 262143);
+    EXPECT_LE(BlockSizes()[k], k < 3 ? 262145 : 262144);
   }
   EXPECT_EQ(Document(), bytes.substr(0, Document().size()));
   EXPECT_FALSE(Form->FWholeFile);
@@ -69,6 +70,32 @@ TEST_F(BlockTest, AFileOverOneMiBIsReadInFourBlocksOf256KBAndTheSettingsStay)
   ASSERT_TRUE(Close());
   EXPECT_EQ(IniValue("BSize"), "256");
   EXPECT_EQ(IniValue("BCount"), "4");
+}
+
+TEST_F(BlockTest, ALimitedReadEndsItsLastBlockAtACharacterAndTheSaveKeepsTheRest)
+{
+  // Lines of 38 kanji; one single-byte character before the second cut puts a lead byte at it.
+  std::string line;
+  for (int i = 0; i < 38; ++i) line += "\x88\x9f";
+  line += "\r\n";
+  std::string text;
+  while (text.size() < 19500) text += line;
+  text += "x";
+  while (text.size() < 95600) text += line;
+  ASSERT_EQ(static_cast<uint8_t>(text[32767]), 0x88);
+  Open(Path("kanji.txt"), text, 2, 16);
+  ASSERT_EQ(Form->FBlockCount, 2);
+  EXPECT_EQ(BlockSizes(), (std::vector<int32_t>{16384, 16383}));
+  EXPECT_FALSE(Form->FWholeFile);
+  Form->D2Click();
+  EXPECT_EQ(Editor().find('~'), std::string::npos);
+  EXPECT_EQ(Panel(5), S("ﾃｷｽﾄﾃﾞｰﾀ"));
+  EXPECT_FALSE(Form->InfoList1.BinaryOperation());
+  EXPECT_FALSE(Form->Parameter1.ReadBoolean("BinaryOperation"));
+  Type("Z");
+  EXPECT_TRUE(Form->Save1Click());
+  EXPECT_TRUE(ReadFile(Path("kanji.txt")) == text.substr(0, 32767) + "Z" + text.substr(32767));
+  EXPECT_FALSE(Form->InfoList1.BinaryOperation());
 }
 
 // Four blocks of 64 lines of 16 bytes; each block shows 65 lines, the last one empty.

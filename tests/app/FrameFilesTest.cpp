@@ -1,6 +1,7 @@
 // Opening, editing and saving on the real window: the saved bytes, partly loaded documents and
 // their unread rest, Save As, failed writes, files changed on disk, backups, dropped files and the
 // close question.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <QUrl>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -34,12 +36,37 @@ class FileTest : public DocumentTest {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Form.get(), &drop);
   }
-  size_t Questions() const
+  // The question before a save over a file that another program changed.
+  static std::string ChangedQuestion(const std::string& Name, bool Partly = false)
+  {
+    return S("ﾌｧｲﾙ ") + Name + S(" は他のﾌﾟﾛｸﾞﾗﾑによって変更されています。") +
+           (Partly ? "\r\n" + S("読み込んでいない部分は現在のﾌｧｲﾙから保存されます。") : std::string()) + "\r\n\r\n" +
+           S("上書きしますか ?");
+  }
+  size_t ChangedQuestions() const { return ShownWith(S("は他のﾌﾟﾛｸﾞﾗﾑによって変更されています。")); }
+  // Another program appends to the file, as the shell's >> does.
+  static void Append(const std::string& Name, const std::string& Bytes)
+  {
+    std::ofstream(Name, std::ios::binary | std::ios::app) << Bytes;
+  }
+  // Another program sets the file's modification time, each time to a time of its own.
+  void Touch(const std::string& Name)
+  {
+    const timespec times[2] = {{0, UTIME_OMIT}, {1000000000 + ++FTouches, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Name.c_str(), times, 0), 0);
+  }
+  // The close questions shown.
+  size_t Questions() const { return ShownWith(S("の内容が変更されています。")); }
+  // How many shown texts hold Part.
+  size_t ShownWith(const std::string& Part) const
   {
     size_t n = 0;
-    for (const std::string& s : Prompts.Shown) n += s.find(S("の内容が変更されています。")) != std::string::npos;
+    for (const std::string& s : Prompts.Shown) n += s.find(Part) != std::string::npos;
     return n;
   }
+
+ private:
+  int FTouches = 0;
 };
 
 // While it lives, a process running as root acts as the user nobody, to whom Folder is open for
@@ -121,23 +148,125 @@ TEST_F(FileTest, APartlyLoadedFileKeepsItsUnreadRestThroughSaves)
   EXPECT_EQ(Form->InfoList1.TagStr(), Path("other.txt"));
 }
 
-TEST_F(FileTest, AFileChangedOnDiskIsNotOverwrittenByAPartlyLoadedDocument)
+TEST_F(FileTest, AWholeFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSaysSo)
+{
+  Open(Path("memo.txt"), "line\r\n");
+  Type("A");
+  Append(Path("memo.txt"), "EXTERNAL\r\n");
+  Prompts.Script(mrNo);
+  EXPECT_FALSE(Form->Save1Click());
+  EXPECT_EQ(Prompts.Records.back().Text, ChangedQuestion(Path("memo.txt")));
+  EXPECT_EQ(Prompts.LastButtons, mbYesNo);
+  EXPECT_EQ(ReadFile(Path("memo.txt")), "line\r\nEXTERNAL\r\n");
+  EXPECT_TRUE(Form->FDataChanged);
+  EXPECT_EQ(Editor(), "Aline\r\n");
+  Prompts.Script(mrYes);
+  EXPECT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(Path("memo.txt")), "Aline\r\n");
+  // The saved file is the one this window knows now; a mere touch since counts as a change.
+  Type("B");
+  EXPECT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ChangedQuestions(), 2u);
+  Type("C");
+  Touch(Path("memo.txt"));
+  Prompts.Script(mrNo);
+  EXPECT_FALSE(Form->Save1Click());
+  EXPECT_EQ(ChangedQuestions(), 3u);
+  // Save As onto the same file asks too, after the question of the existing name.
+  SaveAsAnswer(Path("memo.txt"));
+  Prompts.Script(mrYes);
+  Prompts.Script(mrNo);
+  EXPECT_FALSE(Form->SaveAs1Click());
+  EXPECT_EQ(ChangedQuestions(), 4u);
+  EXPECT_EQ(ReadFile(Path("memo.txt")), "ABline\r\n");
+
+  // The close question's Yes goes through the same question: No keeps the window and the typing.
+  Answer(mrYes);
+  Prompts.Script(mrNo);
+  EXPECT_FALSE(Close());
+  EXPECT_EQ(ChangedQuestions(), 5u);
+  EXPECT_EQ(ReadFile(Path("memo.txt")), "ABline\r\n");
+  EXPECT_EQ(Editor(), "ABCline\r\n");
+  Answer(mrYes);
+  Prompts.Script(mrYes);
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(ReadFile(Path("memo.txt")), "ABCline\r\n");
+}
+
+TEST_F(FileTest, APartlyLoadedFileIsSavedWithItsRestAsItIsNow)
+{
+  const std::string bytes = SjisText(1048576 + 5000);
+  // Another program's change to the file's bytes; the time is set apart in every case.
+  const struct {
+    const char* Name;
+    std::string (*Change)(std::string);
+    bool Asked;
+  } cases[] = {
+      {"touched", [](std::string B) { return B; }, false},
+      {"appended to", [](std::string B) { return B + "appended line\r\n"; }, false},
+      {"changed in its loaded part", [](std::string B) { return B.replace(100, 4, "THEM") + "appended\r\n"; }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open(Path("big.txt"), bytes);
+    ASSERT_FALSE(Form->FWholeFile);
+    const size_t read = Document().size();
+    Type("A");
+    const std::string theirs = c.Change(bytes);
+    WriteFile(Path("big.txt"), theirs);
+    Touch(Path("big.txt"));
+    const std::string expected = "A" + bytes.substr(0, read) + theirs.substr(read);
+    if (c.Asked) {
+      Prompts.Script(mrNo);
+      EXPECT_FALSE(Form->Save1Click());
+      EXPECT_EQ(Prompts.Records.back().Text, ChangedQuestion(Path("big.txt"), true));
+      EXPECT_EQ(ReadFile(Path("big.txt")), theirs);
+      EXPECT_TRUE(Form->FDataChanged);
+      Prompts.Script(mrYes);
+    }
+    EXPECT_TRUE(Form->Save1Click());
+    EXPECT_EQ(ChangedQuestions(), c.Asked ? 2u : 0u);
+    EXPECT_TRUE(ReadFile(Path("big.txt")) == expected);
+    EXPECT_EQ(Shown("error"), 0u);
+
+    // The close question's No backs the document up the same way, without a question.
+    Caret(0);
+    Type("B");
+    const std::string now = c.Change(expected);
+    WriteFile(Path("big.txt"), now);
+    Touch(Path("big.txt"));
+    Answer(mrNo);
+    ASSERT_TRUE(Close());
+    EXPECT_TRUE(ReadFile(Form->FBackupName) ==
+                "BA" + bytes.substr(0, read) + now.substr(read + 1));
+    EXPECT_TRUE(ReadFile(Path("big.txt")) == now);
+    EXPECT_EQ(ChangedQuestions(), c.Asked ? 2u : 0u);
+    EXPECT_EQ(Shown("error"), 0u);
+  }
+}
+
+TEST_F(FileTest, SaveAsToAnotherFileWritesTheRestAsItIsNow)
 {
   const std::string bytes = SjisText(1048576 + 5000);
   Open(Path("big.txt"), bytes);
-  ASSERT_FALSE(Form->FWholeFile);
+  const size_t read = Document().size();
   Type("A");
-  const std::string theirs = bytes + "appended by another program";
+  std::string theirs = bytes;
+  theirs.replace(10, 3, "XYZ");
+  theirs += "tail";
   WriteFile(Path("big.txt"), theirs);
-  EXPECT_FALSE(Form->Save1Click());
-  EXPECT_EQ(ReadFile(Path("big.txt")), theirs);
-  EXPECT_TRUE(Form->FDataChanged);
-  EXPECT_EQ(Document().substr(0, 1), "A");
-  EXPECT_NE(ShownTexts().find(S("は読み込んだ後で変更されています。")), std::string::npos);
-  // Saving under another name is refused too: the rest that belongs to the document is gone.
+  Touch(Path("big.txt"));
   SaveAsAnswer(Path("copy.txt"));
-  EXPECT_FALSE(Form->SaveAs1Click());
-  EXPECT_FALSE(Exists(Path("copy.txt")));
+  EXPECT_TRUE(Form->SaveAs1Click());
+  EXPECT_EQ(ChangedQuestions(), 0u);
+  EXPECT_TRUE(ReadFile(Path("copy.txt")) == "A" + bytes.substr(0, read) + theirs.substr(read));
+  EXPECT_TRUE(ReadFile(Path("big.txt")) == theirs);
+  EXPECT_EQ(Form->InfoList1.TagStr(), Path("copy.txt"));
+  // The copy is the document's file now, and saving goes on from it without a question.
+  Type("B");
+  EXPECT_TRUE(Form->Save1Click());
+  EXPECT_TRUE(ReadFile(Path("copy.txt")) == "AB" + bytes.substr(0, read) + theirs.substr(read));
+  EXPECT_EQ(ChangedQuestions(), 0u);
 }
 
 TEST_F(FileTest, SaveAsDropsATrailingPeriodAndAsksBeforeOverwriting)

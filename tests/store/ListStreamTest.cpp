@@ -415,6 +415,33 @@ TEST(SplitLoad, NeverCutsAfterACarriageReturnOrALeadByte)
   EXPECT_EQ(list.Size(), 2049);
 }
 
+TEST(SplitLoad, BlocksThatStopBeforeTheEndEndAtACharacterBoundary)
+{
+  TMemoryStream m;
+  TInfoList list;
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    int32_t Loaded;  // the last block's lead byte stays in the stream's rest
+  } cases[] = {
+      {"lead byte at the last cut", std::string(2047, 'x') + "\x88\x9f" + std::string(951, 'x'), 2047},
+      {"second byte of a pair at the last cut", std::string(2046, 'x') + "\x81\x81" + std::string(952, 'x'), 2048},
+      {"carriage return at the last cut", std::string(2047, 'x') + "\r\n" + std::string(951, 'x'), 2048},
+      {"a lone lead byte ends the stream", std::string(2047, 'x') + "\x88", 2048},
+      {"the first cut moves, the last stops short", std::string(1023, 'x') + "\x88\x9f" + std::string(1023, 'x') + "\x88\x9f", 2048},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream& stream = StreamOf(m, c.Bytes);
+    list.SplitLoadFromStream(stream, 2, 1024);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Size(), c.Loaded);
+    EXPECT_EQ(stream.Position(), c.Loaded);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(list.Data()), static_cast<size_t>(list.Size())),
+              c.Bytes.substr(0, static_cast<size_t>(c.Loaded)));
+  }
+}
+
 TEST(SplitLoad, ParametersOutsideTheirRangesDoNothing)
 {
   TMemoryStream m;
