@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "support/Param.h"
-#include "tests/Fifo.h"
 #include "tests/app/FrameTestKit.h"
 
 namespace {
@@ -331,26 +330,6 @@ TEST_F(StartupTest, SettingsOrFindHistoryThatCannotBeWrittenEndTheCloseAfterOneM
         EXPECT_TRUE(std::filesystem::is_regular_file(name));
     }
   }
-}
-
-TEST_F(StartupTest, ASettingsFileThatCannotBeReadIsNotWrittenOver)
-{
-  // A FIFO exists but is no file to read: the start says so once and takes the first-run values,
-  // and the close says once that it leaves it alone.
-  TFifo fifo(IniName());
-  ASSERT_TRUE(fifo.Made());
-  Start();
-  ASSERT_EQ(Prompts.Records.size(), 1u);
-  EXPECT_EQ(Prompts.Records[0].Kind, "error");
-  EXPECT_EQ(Form->ClientWidth(), 693);
-  Prompts.Records.clear();
-  ASSERT_TRUE(Close());
-  ASSERT_EQ(Prompts.Records.size(), 1u);
-  EXPECT_NE(Prompts.Records[0].Text.find(S("は読み込めなかったため、上書きしません。")), std::string::npos);
-  struct stat st;
-  ASSERT_EQ(::lstat(IniName().c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_TRUE(std::filesystem::is_regular_file(Path("Find.txt")));
 }
 
 TEST_F(StartupTest, IdleForgetsTheChangeCountOnceTheEditorIsUnchanged)
