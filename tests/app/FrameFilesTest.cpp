@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <QMimeData>
+#include <barrier>
+#include <set>
+#include <thread>
 #include <QUrl>
 #include <csignal>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Files.h"
 #include "support/Param.h"
 #include "tests/Fifo.h"
 #include "tests/app/DocumentKit.h"
@@ -306,6 +310,40 @@ TEST_F(FileTest, ABackupNameThatAnotherCopyTookMovesOnToTheNextNumber)
   ASSERT_TRUE(Close());
   EXPECT_EQ(ReadFile(Backup("$~memo1.txt")), "the other copy's");
   EXPECT_EQ(ReadFile(Backup("$~memo2.txt")), "xmine");
+}
+
+TEST_F(FileTest, TwoCopiesWritingTheSameBackupNameAtOnceKeepBothBackups)
+{
+  WriteFile(Path("memo.txt"), "file");
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove_all(Path("Backup"));
+    Start({Path("memo.txt")});
+    ASSERT_EQ(Form->FBackupName, Backup("$~memo1.txt"));
+    Type("mine ");
+    Form->StoreBlock();
+    // Another copy made the same name at its start; both write their backups at the same moment,
+    // the other one claiming names the way this window does.
+    std::barrier start(2);
+    std::thread other([&] {
+      start.arrive_and_wait();
+      for (int k = 1; k <= 100; ++k) {
+        const std::string name = Backup("$~memo" + std::to_string(k) + ".txt");
+        if (CreateNewFile(name)) {
+          WriteFileReplacing(name, "theirs");
+          break;
+        }
+      }
+    });
+    start.arrive_and_wait();
+    const bool written = Form->WriteBackup();
+    other.join();
+    EXPECT_TRUE(written);
+    std::multiset<std::string> backups;
+    for (const auto& entry : std::filesystem::directory_iterator(Path("Backup")))
+      backups.insert(ReadFile(entry.path().string()));
+    EXPECT_EQ(backups, (std::multiset<std::string>{"mine file", "theirs"}));
+  }
 }
 
 TEST_F(FileTest, APartlyLoadedDocumentIsAskedForAndBackedUpWhole)
