@@ -181,7 +181,9 @@ class TFrameForm : public QMainWindow, public TComponent {
   // ---- Settings keys and the find history (FrameSettings.cpp) ----
   // A new settings store: the header line and every key with its first-run value.
   void CreateSettings();
-  // Writes every key with its first-run value into P, in the order of a new file.
+  // Writes every key with its first-run value into P, in the order of a new file; the window's
+  // state, size, font and options are taken as they are, which before the settings are read are
+  // their first-run values.
   void WriteFirstRunKeys(TParameter& P);
   // The keys read at start, with the block settings and the tab width brought into range. Keys
   // that are missing or do not read take their first-run values, and the first such key's error is

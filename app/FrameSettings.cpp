@@ -20,17 +20,18 @@ int TabSizeInRange(int Value) { return Value >= 0 && Value <= 32 ? Value : 4; }
 void TFrameForm::CreateSettings()
 {
   Parameter1.Add(ParamHeaderLine());
+  SetClientSize(693, 446);
+  FontDialog1 = RichEdit1->Font();
   WriteFirstRunKeys(Parameter1);
 }
 
 void TFrameForm::WriteFirstRunKeys(TParameter& p)
 {
+  // Before the settings are read, the window and its parts hold their first-run values.
   p.WriteInteger("WindowState", WindowStateValue());
-  SetClientSize(693, 446);
   p.WriteInteger("ClientWidth", ClientWidth());
   p.WriteInteger("ClientHeight", ClientHeight());
   WriteFontKeys(p);
-  FontDialog1 = RichEdit1->Font();
   p.WriteBoolean("WordWrap", RichEdit1->WordWrap());
   p.WriteBoolean("BinaryOperation", InfoList1.BinaryOperation());
   p.WriteInteger("BCount", 0);
