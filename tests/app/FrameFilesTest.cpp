@@ -614,7 +614,7 @@ TEST_F(FileTest, AFileDroppedOnAWindowWithoutSettingsIsShown)
   WriteFile(IniName(), ParamHeaderLine() + "\r\n");
   WriteFile(Path("d.txt"), "dropped");
   Start();
-  ASSERT_EQ(Shown("error"), 1u);  // start-up stopped at the first key
+  ASSERT_EQ(Shown("error"), 1u);  // the missing keys, said once
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("d.txt")))});
   Drop(data);
