@@ -327,7 +327,13 @@ void TFrameForm::FormShow()
   // 2., 3. The settings: created in memory on a first run, else read.
   Parameter1.SetDir(ExtractFileDir(Application->ExeFolder()));
   Parameter1.SetFileName("tandrel.ini");
-  Parameter1.Initialize();
+  try {
+    Parameter1.Initialize();
+  } catch (const EStreamError& e) {
+    // A settings file that cannot be read is said here and left as it is; the window starts with
+    // the first-run values.
+    Application->HandleException(e);
+  }
   if (Parameter1.Count() == 0)
     CreateSettings();
   else

@@ -50,6 +50,13 @@ inline constexpr const char* FrameCaptionPrefix = "Tandrel  Version 4.7 - ";
 // The product and version, as the caption and the About box show them.
 inline constexpr const char* FrameProduct = "Tandrel  Version 4.7";
 
+// An edited text that StoreBlock cannot take into its block as it stands; its message names the
+// problem.
+class EStoreRefused : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // A path (the file system's bytes) as Shift-JIS text, for messages that name a file.
 std::string PathToText(const std::string& Path);
 
@@ -111,8 +118,8 @@ class TFrameForm : public QMainWindow, public TComponent {
   };
   TSourceFile FSource;
 
-  // The backup file this window wrote itself: a later backup of this window may replace it, while
-  // a backup name that another copy took moves on to the next free number.
+  // The backup name this window claimed by creating its file: a later backup of this window may
+  // replace it, while a backup name that another copy took moves on to the next free number.
   std::string FBackupWritten;
 
   // Whether the editor's text is a text-view rendering with escapes (~hh~ and doubled tildes). It is
@@ -177,13 +184,20 @@ class TFrameForm : public QMainWindow, public TComponent {
   // ---- Settings keys and the find history (FrameSettings.cpp) ----
   // A new settings store: the header line and every key with its first-run value.
   void CreateSettings();
-  // The keys read at start, with the block settings and the tab width brought into range.
+  // Writes every key with its first-run value into P, in the order of a new file; the window's
+  // state, size, font and options are taken as they are, which before the settings are read are
+  // their first-run values.
+  void WriteFirstRunKeys(TParameter& P);
+  // The keys read at start, with the block settings and the tab width brought into range. Keys
+  // that are missing or do not read take their first-run values, and the first such key's error is
+  // shown.
   void ReadSettings();
   // Writes the keys that every close writes back into the settings store.
   void WriteBackSettings();
-  // Writes FontName, FontSize, FontStyle and FontColor from the editor's font.
-  void WriteFontKeys();
-  // Saves the settings file, then writes "Find.txt" from the find window's history.
+  // Writes FontName, FontSize, FontStyle and FontColor from the editor's font into P.
+  void WriteFontKeys(TParameter& P);
+  // Saves the settings file and writes "Find.txt" from the find window's history, each when it can
+  // be; what could not be written is shown in one message and nothing is raised.
   void SaveSettings();
   // MBackupFile, read as True when missing or malformed.
   bool BackupEnabled() const;

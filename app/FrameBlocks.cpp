@@ -22,12 +22,6 @@ namespace {
 // Files over this size are read only in their first four blocks of 256 KB.
 constexpr int64_t WholeFileLimit = 1048576;
 
-// An edited text that cannot be taken into its block as it stands; its message names the problem.
-class EStoreRefused : public Exception {
- public:
-  using Exception::Exception;
-};
-
 // Cuts Stream into the document's blocks with the window's block size and BlockCount.
 void SplitInto(TFrameForm& F, TStream& Stream, int32_t BlockCount)
 {

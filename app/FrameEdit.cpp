@@ -217,7 +217,7 @@ void TFrameForm::F1Click() { ChooseEditorFont(*this); }
 void TFrameForm::F2Click()
 {
   if (!ChooseEditorFont(*this)) return;
-  WriteFontKeys();
+  WriteFontKeys(Parameter1);
   Parameter1.Save();
 }
 

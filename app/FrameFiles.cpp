@@ -7,6 +7,7 @@
 // much of it it read: saving writes the blocks and then the rest of that file as it is now, so a
 // file that still begins with the bytes read (touched, or appended to) is saved without a question.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -84,28 +85,43 @@ std::string FreeBackupName(const TFrameForm& F, int From)
   return std::string();
 }
 
-// The backup name to write now. Another copy of the program may have written a backup under the
-// name since it was made: then the next free number is taken, so that no copy's backup is lost. A
-// backup that this window wrote itself is written over.
-std::string BackupTarget(TFrameForm& F)
+// The backup name to write now, claimed for this window; Fresh tells whether it was claimed just
+// now. A name is claimed by creating its file, which only one copy of the program can do: a name
+// that another copy took first, even at this very moment, moves on to the next free number, so that
+// no copy's backup is lost. The backup that this window claimed before is written over.
+std::string ClaimBackupName(TFrameForm& F, bool& Fresh)
 {
-  if (!F.FBackupName.empty() && F.FBackupName != F.FBackupWritten && PathTaken(F.FBackupName))
-    F.FBackupName = FreeBackupName(F, 1);
-  return F.FBackupName;
+  Fresh = false;
+  if (F.FBackupName.empty() || F.FBackupName == F.FBackupWritten) return F.FBackupName;
+  std::string name = F.FBackupName;
+  while (!name.empty() && !CreateNewFile(name)) name = FreeBackupName(F, 1);
+  F.FBackupName = name;
+  Fresh = !name.empty();
+  if (Fresh) F.FBackupWritten = name;
+  return name;
+}
+
+// Gives up a name claimed just now whose backup could not be written: its empty file goes again.
+void GiveUpClaim(TFrameForm& F, const std::string& Name)
+{
+  ::unlink(Name.c_str());
+  F.FBackupWritten.clear();
 }
 
 // The file on disk as it was last saved, copied to the backup name; a copy that fails is let go.
 void CopyFileToBackup(TFrameForm& F)
 {
-  const std::string target = BackupTarget(F);
-  if (target.empty()) return;
+  bool fresh = false;
+  std::string target;
   try {
+    target = ClaimBackupName(F, fresh);
+    if (target.empty()) return;
     TRegularFileStream source(F.InfoList1.TagStr());
     TReplacingFileStream copy(target);
     CopyRest(source, copy);
     copy.Commit();
-    F.FBackupWritten = target;
   } catch (const std::exception&) {
+    if (fresh) GiveUpClaim(F, target);
   }
 }
 
@@ -159,23 +175,44 @@ bool OverwriteAgreed(const TFrameForm& F, const std::string& Name)
 }
 
 // The question of every close with changes; the answer decides whether the close may go ahead.
-bool AnswerSaveQuestion(TFrameForm& F)
+// Refusal, when given, is why the shown block could not be stored: Yes then says so and keeps the
+// window, and No drops the edit, so that the backup holds the document as it was last stored.
+bool AnswerSaveQuestion(TFrameForm& F, const EStoreRefused* Refusal)
 {
   const std::string name = F.InfoList1.TagStr().empty() ? Sjis("無題") : PathToText(F.InfoList1.TagStr());
   switch (Prompts().Warning(Sjis("ﾌｧｲﾙ ") + name + Sjis(" の内容が変更されています。") + "\r\n\r\n" +
                                 Sjis("変更を保存しますか ?"),
                             mbYesNoCancel)) {
     case mrYes:
+      if (Refusal) {
+        ShowError(*Refusal);
+        return false;
+      }
       // The backup keeps the file as it was last saved.
       if (F.BackupEnabled() && !F.InfoList1.TagStr().empty()) CopyFileToBackup(F);
       return F.Save1Click();
     case mrNo:
+      if (Refusal) F.RichEdit1->SetModified(false);
       F.WriteBackup();
       return true;
     default:
       F.CheckBinary();
       return false;
   }
+}
+
+// Stores the shown block and asks the close question when the document holds changes; True when
+// the close may go ahead. A block that cannot be stored counts as a change, so that every answer
+// can still end the close.
+bool SettleChanges(TFrameForm& F)
+{
+  bool changed;
+  try {
+    changed = F.StoreBlock();
+  } catch (const EStoreRefused& e) {
+    return AnswerSaveQuestion(F, &e);
+  }
+  return !changed || AnswerSaveQuestion(F, nullptr);
 }
 
 }  // namespace
@@ -381,10 +418,18 @@ bool TFrameForm::WriteBackup()
   // A partly loaded document is never empty: its file's rest follows the blocks.
   if (!BackupEnabled() || FBackupName.empty() || !FDataChanged || (InfoList1.Size() == 0 && FWholeFile))
     return false;
-  const std::string target = BackupTarget(*this);
-  if (target.empty() || !SaveDocument(target)) return false;
-  FBackupWritten = target;
-  return true;
+  bool fresh = false;
+  std::string target;
+  try {
+    target = ClaimBackupName(*this, fresh);
+  } catch (const std::exception& e) {
+    ShowError(e);
+    return false;
+  }
+  if (target.empty()) return false;
+  if (SaveDocument(target)) return true;
+  if (fresh) GiveUpClaim(*this, target);
+  return false;
 }
 
 void TFrameForm::ClearBackupFolder(bool ToRecycleBin)
@@ -408,7 +453,10 @@ void TFrameForm::FormCloseQuery(bool& CanClose)
 {
   // A partly loaded document is asked for like a whole one: its rest is saved with it.
   CanClose = true;
-  if (StoreBlock() && Tag() != -1) CanClose = AnswerSaveQuestion(*this);
+  if (Tag() == -1)
+    StoreBlock();
+  else
+    CanClose = SettleChanges(*this);
   WriteBackSettings();
   SaveSettings();
 }
@@ -417,7 +465,7 @@ void TFrameForm::FormDestroy() {}
 
 void TFrameForm::X1Click()
 {
-  if (StoreBlock() && !AnswerSaveQuestion(*this)) return;
+  if (!SettleChanges(*this)) return;
   SetTag(-1);
   close();
   // A close that did not take place leaves the question to the next close.

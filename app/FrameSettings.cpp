@@ -19,14 +19,19 @@ int TabSizeInRange(int Value) { return Value >= 0 && Value <= 32 ? Value : 4; }
 
 void TFrameForm::CreateSettings()
 {
-  TParameter& p = Parameter1;
-  p.Add(ParamHeaderLine());
-  p.WriteInteger("WindowState", WindowStateValue());
+  Parameter1.Add(ParamHeaderLine());
   SetClientSize(693, 446);
+  FontDialog1 = RichEdit1->Font();
+  WriteFirstRunKeys(Parameter1);
+}
+
+void TFrameForm::WriteFirstRunKeys(TParameter& p)
+{
+  // Before the settings are read, the window and its parts hold their first-run values.
+  p.WriteInteger("WindowState", WindowStateValue());
   p.WriteInteger("ClientWidth", ClientWidth());
   p.WriteInteger("ClientHeight", ClientHeight());
-  WriteFontKeys();
-  FontDialog1 = RichEdit1->Font();
+  WriteFontKeys(p);
   p.WriteBoolean("WordWrap", RichEdit1->WordWrap());
   p.WriteBoolean("BinaryOperation", InfoList1.BinaryOperation());
   p.WriteInteger("BCount", 0);
@@ -57,8 +62,14 @@ void TFrameForm::CreateSettings()
 
 void TFrameForm::ReadSettings()
 {
-  // Each value takes effect as it is read: a key that fails to read ends the reading there, with
-  // the keys before it in effect.
+  // A file that lacks keys (cut short, or written by an older version) or holds values that do not
+  // read is said once, and those keys take their first-run values: the start-up goes on, and the
+  // next save writes a whole file.
+  TParameter defaults;
+  WriteFirstRunKeys(defaults);
+  const std::string failed = Parameter1.TakeDefaults(defaults);
+  if (!failed.empty()) Prompts().ErrorBox(failed);
+
   const TParameter& p = Parameter1;
   const int state = p.ReadInteger("WindowState");
   SetWindowStateValue(state);
@@ -108,7 +119,7 @@ void TFrameForm::WriteBackSettings()
     p.WriteInteger("ClientWidth", ClientWidth());
     p.WriteInteger("ClientHeight", ClientHeight());
   }
-  WriteFontKeys();
+  WriteFontKeys(p);
   p.WriteInteger("TabSize", FTabSize);
   p.WriteBoolean("DefaultExt", FDefaultExt);
   p.WriteBoolean("WordWrap", RichEdit1->WordWrap());
@@ -133,19 +144,30 @@ void TFrameForm::WriteBackSettings()
   }
 }
 
-void TFrameForm::WriteFontKeys()
+void TFrameForm::WriteFontKeys(TParameter& P)
 {
   const TFont& font = RichEdit1->Font();
-  Parameter1.WriteString("FontName", font.Name());
-  Parameter1.WriteInteger("FontSize", font.Size());
-  Parameter1.WriteFontStyle("FontStyle", font.Style());
-  Parameter1.WriteInteger("FontColor", font.Color());
+  P.WriteString("FontName", font.Name());
+  P.WriteInteger("FontSize", font.Size());
+  P.WriteFontStyle("FontStyle", font.Style());
+  P.WriteInteger("FontColor", font.Color());
 }
 
 void TFrameForm::SaveSettings()
 {
-  Parameter1.Save();
-  SaveFindHistory();
+  // The two files fail apart, and neither refuses the close that writes them: what could not be
+  // written is said in one message.
+  std::string failed;
+  const auto attempt = [&failed](const auto& Write) {
+    try {
+      Write();
+    } catch (const std::exception& e) {
+      failed += (failed.empty() ? "" : "\r\n") + std::string(e.what());
+    }
+  };
+  attempt([this] { Parameter1.Save(); });
+  attempt([this] { SaveFindHistory(); });
+  if (!failed.empty()) Prompts().ErrorBox(failed);
 }
 
 bool TFrameForm::BackupEnabled() const

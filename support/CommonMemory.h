@@ -11,7 +11,9 @@
 class TCommonMemory : public TObject {
  public:
   // Opens or creates the area and counts this instance in. A failure leaves the instance without
-  // an area (Size 0): it then reads the empty text and writes nothing.
+  // an area (Size 0): it then reads the empty text and writes nothing. An area whose object was
+  // cut short while this instance holds it counts as absent in the same way, for as long as it is
+  // short.
   TCommonMemory(const std::string& Name, int32_t Size);
   ~TCommonMemory() override;
   TCommonMemory(const TCommonMemory&) = delete;
@@ -31,8 +33,8 @@ class TCommonMemory : public TObject {
   int32_t Count() const { return FCount; }
 
  private:
-  uint32_t ReadCount() const;
-  void WriteCount(uint32_t Value);
+  // Adds Step to the count in the area, when there is one.
+  void StepCount(uint32_t Step);
 
   TSharedMemory FMemory;
   int32_t FSize = 0;

@@ -38,6 +38,16 @@ std::string OneLine(const std::string& Value)
   return Value.substr(0, Value.find_first_of(std::string("\r\n\0", 3)));
 }
 
+bool IsInteger(const std::string& Value)
+{
+  try {
+    StrToInt(Value);
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
 // The path of the desktop entry Name in Folder.
 std::string LinkPath(const std::string& Folder, const std::string& Name)
 {
@@ -162,13 +172,49 @@ void TParameter::Delete(int32_t Index)
 void TParameter::Load()
 {
   const std::string name = FullName();
-  if (!name.empty() && FileExists(name)) FLines = SplitLines(ReadFileBytes(name));
+  FUnreadable = false;
+  if (name.empty() || !FileExists(name)) return;
+  try {
+    FLines = SplitLines(ReadFileBytes(name));
+  } catch (const EStreamError&) {
+    FUnreadable = true;
+    throw;
+  }
 }
 
 void TParameter::Save()
 {
   const std::string name = FullName();
-  if (!name.empty()) WriteFileReplacing(name, JoinLines(FLines));
+  if (name.empty()) return;
+  // The lines held are not that file's: writing them would lose the settings it holds.
+  if (FUnreadable)
+    throw EFCreateError(ToCodePage932("設定ファイル ") + ToCodePage932(name) +
+                        ToCodePage932(" は読み込めなかったため、上書きしません。"));
+  WriteFileReplacing(name, JoinLines(FLines));
+}
+
+std::string TParameter::TakeDefaults(const TParameter& Defaults)
+{
+  std::string first;
+  for (const std::string& line : Defaults.FLines) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = line.substr(0, eq);
+    const std::string value = Defaults.ReadString(name);
+    try {
+      // A key is read the way its default reads.
+      if (value == "True" || value == "False")
+        ReadBoolean(name);
+      else if (IsInteger(value))
+        ReadInteger(name);
+      else
+        ReadString(name);
+    } catch (const Exception& e) {
+      if (first.empty()) first = e.Message();
+      WriteString(name, value);
+    }
+  }
+  return first;
 }
 
 int32_t TParameter::IndexOfName(const std::string& Name) const

@@ -50,10 +50,16 @@ class TParameter : public TComponent {
   // Raw lines; a bad index raises EStringListError.
   virtual void Insert(int32_t Index, const std::string& S);
   virtual void Delete(int32_t Index);
-  // Replaces the lines by those of the file FullName when it exists.
+  // Replaces the lines by those of the file FullName when it exists. A file that exists but cannot
+  // be read raises the read error, and Save then refuses to write over it.
   virtual void Load();
-  // Writes the lines to FullName, each ending in CR LF; nothing when FullName is empty.
+  // Writes the lines to FullName, each ending in CR LF; nothing when FullName is empty. Raises
+  // EFCreateError, leaving the file alone, when the last Load could not read it.
   virtual void Save();
+  // Gives every key of Defaults that is missing here, or whose value does not read as the value
+  // in Defaults does (a Boolean, an integer, or any text that is not empty), the value it has in
+  // Defaults. Returns the read error of the first such key, empty when every key read.
+  std::string TakeDefaults(const TParameter& Defaults);
 
   // Typed reads raise EValueName for a missing key or an empty value, and the conversion error for
   // a malformed integer. Keys are found ignoring letter case; the first matching line counts.
@@ -75,6 +81,7 @@ class TParameter : public TComponent {
   std::vector<std::string> FLines;
   std::string FDir, FFileName, FExeName;
   int32_t FDigit = 15;
+  bool FUnreadable = false;  // the last Load found a file that it could not read
 };
 
 // The folder of a special folder number, a desktop entry in a folder, and its removal.

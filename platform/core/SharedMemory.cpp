@@ -69,10 +69,10 @@ bool TSharedMemory::Open(const std::string& Name, size_t Size)
   // The size is read under the lock: a copy that is creating the area holds the exclusive lock
   // until it has its size.
   if (ok) ok = ::fstat(fd, &st) == 0;
-  if (ok && alone && st.st_size == 0)
-    ok = ::ftruncate(fd, static_cast<off_t>(Size)) == 0;
-  else if (ok)
-    ok = st.st_size == static_cast<off_t>(Size);
+  // A copy that holds the area maps Size bytes of it, so growing it never harms one; shrinking it
+  // is only safe while no copy holds it.
+  const auto size = static_cast<off_t>(Size);
+  if (ok && st.st_size != size) ok = (alone || st.st_size < size) && ::ftruncate(fd, size) == 0;
   void* view = MAP_FAILED;
   if (ok) view = ::mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (view == MAP_FAILED) {
@@ -87,6 +87,13 @@ bool TSharedMemory::Open(const std::string& Name, size_t Size)
   FView = static_cast<uint8_t*>(view);
   FSize = Size;
   return true;
+}
+
+uint8_t* TSharedMemory::View() const
+{
+  struct stat st;
+  if (!FView || ::fstat(FHandle, &st) != 0 || st.st_size < static_cast<off_t>(FSize)) return nullptr;
+  return FView;
 }
 
 void TSharedMemory::Close()

@@ -14,13 +14,18 @@ class TSharedMemory {
   TSharedMemory& operator=(const TSharedMemory&) = delete;
   ~TSharedMemory() { Close(); }
 
-  // Opens the area Name, which must be exactly Size bytes, or creates it filled with zero bytes.
-  // Only an area of this user, readable and writable by this user alone, is opened; any other
-  // object of that name is left alone and False returned.
+  // Opens the area Name, Size bytes, or creates it filled with zero bytes. An area of another size
+  // is made Size bytes again: emptied when no copy holds it, grown when copies hold a shorter one;
+  // one longer than Size that copies hold is left alone. Only an area of this user, readable and
+  // writable by this user alone, is opened; any other object of that name is left alone and False
+  // returned.
   bool Open(const std::string& Name, size_t Size);
   void Close();
 
-  uint8_t* View() const { return FView; }
+  // The mapped area, or nullptr when there is none or its object no longer holds Size bytes: the
+  // object may be cut short from outside while it is mapped, and touching a page past its end
+  // would kill the process. Each access takes the view anew.
+  uint8_t* View() const;
   size_t Size() const { return FSize; }
 
  private:

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <QMimeData>
+#include <barrier>
+#include <set>
+#include <thread>
 #include <QUrl>
 #include <csignal>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Files.h"
 #include "support/Param.h"
 #include "tests/Fifo.h"
 #include "tests/app/DocumentKit.h"
@@ -345,6 +349,29 @@ TEST_F(FileTest, AFileInAReadOnlyFolderIsNotSavedAndKeepsItsChanges)
   EXPECT_EQ(Shown("error"), 1u);
 }
 
+TEST_F(FileTest, ASettingsFileWithoutReadPermissionIsNotWrittenOver)
+{
+  // The file may be written but not read; the folder is open to all, so that replacing the file
+  // would succeed.
+  WriteFile(IniName(), "the user's settings\r\n");
+  ::chmod(IniName().c_str(), 0222);
+  ::chmod(Dir.c_str(), 0777);
+  bool closed;
+  {
+    const TOtherUser user(Path("no folder"));
+    Start();
+    closed = Close();
+  }
+  ::chmod(Dir.c_str(), 0700);
+  ::chmod(IniName().c_str(), 0600);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(ReadFile(IniName()), "the user's settings\r\n");
+  // Said once at start and once at the close.
+  ASSERT_EQ(Shown("error"), 2u);
+  EXPECT_NE(Prompts.Records.back().Text.find(S("は読み込めなかったため、上書きしません。")), std::string::npos);
+  EXPECT_TRUE(Exists(Path("Find.txt")));
+}
+
 TEST_F(FileTest, BackupNamesTakeTheFirstFreeNumber)
 {
   std::filesystem::create_directory(Path("Backup"));
@@ -414,6 +441,40 @@ TEST_F(FileTest, ABackupNameThatAnotherCopyTookMovesOnToTheNextNumber)
   EXPECT_EQ(ReadFile(Backup("$~memo2.txt")), "xmine");
 }
 
+TEST_F(FileTest, TwoCopiesWritingTheSameBackupNameAtOnceKeepBothBackups)
+{
+  WriteFile(Path("memo.txt"), "file");
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove_all(Path("Backup"));
+    Start({Path("memo.txt")});
+    ASSERT_EQ(Form->FBackupName, Backup("$~memo1.txt"));
+    Type("mine ");
+    Form->StoreBlock();
+    // Another copy made the same name at its start; both write their backups at the same moment,
+    // the other one claiming names the way this window does.
+    std::barrier start(2);
+    std::thread other([&] {
+      start.arrive_and_wait();
+      for (int k = 1; k <= 100; ++k) {
+        const std::string name = Backup("$~memo" + std::to_string(k) + ".txt");
+        if (CreateNewFile(name)) {
+          WriteFileReplacing(name, "theirs");
+          break;
+        }
+      }
+    });
+    start.arrive_and_wait();
+    const bool written = Form->WriteBackup();
+    other.join();
+    EXPECT_TRUE(written);
+    std::multiset<std::string> backups;
+    for (const auto& entry : std::filesystem::directory_iterator(Path("Backup")))
+      backups.insert(ReadFile(entry.path().string()));
+    EXPECT_EQ(backups, (std::multiset<std::string>{"mine file", "theirs"}));
+  }
+}
+
 TEST_F(FileTest, APartlyLoadedDocumentIsAskedForAndBackedUpWhole)
 {
   const std::string bytes = SjisText(1048576 + 3000);
@@ -467,6 +528,51 @@ TEST_F(FileTest, TheExitCommandMarksTheWindowOnlyWhenItMayClose)
   EXPECT_FALSE(Form->isVisible());
   EXPECT_EQ(Questions(), 3u);
   EXPECT_EQ(ReadFile(Path("memo.txt")), "m");
+}
+
+TEST_F(FileTest, ABlockThatCannotBeStoredLetsTheCloseEndByNo)
+{
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (const bool exitCommand : {false, true}) {
+    SCOPED_TRACE(exitCommand ? "exit command" : "close box");
+    const auto close = [&] {
+      if (!exitCommand) return Close();
+      Form->X1Click();
+      Settle();
+      return !Form->isVisible();
+    };
+    Open(Path("abc.txt"), alphabet);
+    const std::string backup = Form->FBackupName;
+    // A stored change, then a dump whose second line holds the pair "5G".
+    Type("1");
+    Shortcut(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(Form->FMode, dmDump);
+    Form->RichEdit1->SetSelStart(78 + 13);
+    Form->RichEdit1->SetSelLength(2);
+    Type("5G");
+    const std::string typed = Editor();
+    Prompts.Records.clear();
+    Prompts.Shown.clear();
+
+    // Yes cannot save it: it says why and keeps the window; Cancel keeps it too.
+    Answer(mrYes);
+    EXPECT_FALSE(close());
+    ASSERT_EQ(Prompts.Records.size(), 2u);
+    EXPECT_EQ(Prompts.Records[1].Kind, "error");
+    EXPECT_NE(Prompts.Records[1].Text.find(S("ダンプに読み取れない箇所")), std::string::npos);
+    Answer(mrCancel);
+    EXPECT_FALSE(close());
+    EXPECT_EQ(Editor(), typed);
+    EXPECT_EQ(Form->Tag(), 0);
+
+    // No drops the edit that cannot be stored: the backup holds the document as last stored.
+    Answer(mrNo);
+    EXPECT_TRUE(close());
+    EXPECT_EQ(Questions(), 3u);
+    EXPECT_EQ(Shown("error"), 1u);
+    EXPECT_EQ(ReadFile(backup), "1" + alphabet);
+    EXPECT_EQ(ReadFile(Path("abc.txt")), alphabet);
+  }
 }
 
 TEST_F(FileTest, DroppedFilesOpenWithTheirWholePathsAndTheRestGoToACopy)
@@ -637,7 +743,7 @@ TEST_F(FileTest, AFileDroppedOnAWindowWithoutSettingsIsShown)
   WriteFile(IniName(), ParamHeaderLine() + "\r\n");
   WriteFile(Path("d.txt"), "dropped");
   Start();
-  ASSERT_EQ(Shown("error"), 1u);  // start-up stopped at the first key
+  ASSERT_EQ(Shown("error"), 1u);  // the missing keys, said once
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("d.txt")))});
   Drop(data);

@@ -1,6 +1,8 @@
 // Searching and replacing on the real window with the real find and replace windows: keys, clicks
 // on their buttons and on the editor, the failed state and the hop to the neighbouring block, the
 // word at the caret, the three ways of replacing, and the search string shared with other copies.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QCloseEvent>
@@ -751,6 +753,31 @@ TEST_F(SearchTest, TheWindowSharesTheProgramsArea)
   ASSERT_TRUE(Form->FShared);
   EXPECT_EQ(Form->FShared->Name(), "_wexlo8086_");
   EXPECT_EQ(Form->FShared->Size(), 1024);
+}
+
+TEST_F(SearchTest, AnAreaCutShortUnderTheWindowIsSearchedWithoutAndNeverTouched)
+{
+  OpenDoc("needle in a haystack needle");
+  // As `truncate -s 0` on the area's object does while the program runs.
+  const int fd = ::shm_open(SharedMemoryObjectName(AreaName()).c_str(), O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 0), 0);
+  ::close(fd);
+
+  OpenFind();
+  Find("needle");
+  PressKey(FindForm(), Qt::Key_Return);
+  EXPECT_EQ(Hit(), Pair(0, 6));
+  Form->AppActivate(Form.get());
+  EXPECT_EQ(Form->FFindStr, "needle");
+  F3();
+  EXPECT_EQ(Hit(), Pair(21, 6));
+  EXPECT_EQ(Form->FShared->GetText(), "");
+  // The window goes with its area still short.
+  FindForm()->hide();
+  ASSERT_TRUE(Close());
+  Form.reset();
+  ::shm_unlink(SharedMemoryObjectName(AreaName()).c_str());
 }
 
 TEST_F(SearchTest, TwoWindowsShareTheSearchStringAndTakeItOverOnActivation)

@@ -500,17 +500,22 @@ TEST_F(SettingTest, ASettingsFileThatCannotBeWrittenKeepsTheOldFileAndTheApplied
   EXPECT_FALSE(Form->FIndent);
 }
 
-TEST_F(SettingTest, FillingStopsAtAKeyThatCannotBeRead)
+TEST_F(SettingTest, AKeyThatCannotBeReadFillsTheWindowWithItsFirstRunValue)
 {
   LowerCaseSettings({{"MBackupFile", "False"}, {"PrintOption", "x"}, {"PITopMargin", "50"}});
   Start();
+  EXPECT_EQ(Shown("error"), 1u);  // said once, at start
   Prompts.Records.clear();
   Settings([](TSettingForm& w) {
-    EXPECT_FALSE(w.CheckBox9->isChecked());  // read before the failing key
-    EXPECT_EQ(w.UpDown6->value(), 76);      // the layout's value
+    EXPECT_FALSE(w.CheckBox9->isChecked());
+    // PrintOption 7: file name, time stamp and page number.
+    EXPECT_TRUE(w.CheckBox3->isChecked());
+    EXPECT_TRUE(w.CheckBox4->isChecked());
+    EXPECT_TRUE(w.CheckBox5->isChecked());
+    EXPECT_EQ(w.UpDown6->value(), 50);  // the keys after it are read too
     Click(w.Button2);
   });
-  EXPECT_EQ(Shown("error"), 1u);
+  EXPECT_EQ(Shown("error"), 0u);
 }
 
 TEST_F(SettingTest, WithoutAPrinterTheWindowOpensWithTheLayoutsValues)

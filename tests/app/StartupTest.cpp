@@ -197,36 +197,61 @@ TEST_F(StartupTest, MaximizedWindowNeitherReadsNorWritesTheClientSize)
   EXPECT_EQ(IniValue("ClientHeight"), "300");
 }
 
-TEST_F(StartupTest, HeaderOnlySettingsStopAtWindowStateAndTheWindowWorks)
+TEST_F(StartupTest, SettingsThatLackKeysOrDoNotReadAreMendedAndTheStartGoesOn)
 {
-  WriteFile(IniName(), ParamHeaderLine() + "\r\n");
-  TFrameForm& form = Start();
-  ASSERT_EQ(Prompts.Records.size(), 1u);
-  EXPECT_EQ(Prompts.Records[0].Kind, "error");
-  EXPECT_EQ(Prompts.Records[0].Text, "Name 'WindowState' is not found in parameters.");
-  EXPECT_FALSE(Exists(Path("Backup")));  // the start-up ended before it
+  // What an older version's close left: every key but those that no close writes.
+  auto older = FirstRunKeys();
+  std::erase_if(older, [](const auto& k) { return k.first == "BinaryOperation" || k.first == "MBackupFile"; });
+  older.resize(16);
+  auto malformed = FirstRunKeys();
+  for (auto& [key, value] : malformed) {
+    if (key == "WordWrap") value = "yes";
+    if (key == "BCount") value = "four";
+    if (key == "ClientWidth") value = "800";
+  }
+  struct Case {
+    const char* Name;
+    std::string Text;
+    const char* Message;
+    int Width;  // the client width: 800 where the file's value read
+  };
+  const Case cases[] = {
+      {"header only", ParamHeaderLine() + "\r\n", "Name 'WindowState' is not found in parameters.", 693},
+      {"cut short by a NUL", IniText({{"WindowState", "0"}, {"ClientWidth", "800"}}) + std::string("\0FontSize=9", 11),
+       "Name 'ClientHeight' is not found in parameters.", 800},
+      {"older", IniText(older), "Name 'BinaryOperation' is not found in parameters.", 693},
+      {"malformed", IniText(malformed), "Value of WordWrap 'yes' is not Boolean Type.", 800},
+  };
+  const std::string doc = Path("doc.txt");
+  WriteFile(doc, "the document");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile(IniName(), c.Text);
+    Prompts.Records.clear();
+    TFrameForm& form = Start({doc});
+    // Said once; the command line's file opens, and every key has a value.
+    ASSERT_EQ(Prompts.Records.size(), 1u);
+    EXPECT_EQ(Prompts.Records[0].Kind, "error");
+    EXPECT_EQ(Prompts.Records[0].Text, c.Message);
+    EXPECT_EQ(form.RichEdit1->Text(), "the document");
+    EXPECT_TRUE(Exists(Path("Backup")));
+    EXPECT_EQ(form.FBCount, 0);
+    EXPECT_TRUE(form.RichEdit1->WordWrap());
+    // A value that did read stays.
+    EXPECT_EQ(form.ClientWidth(), c.Width);
 
-  // The window works: typing reaches the editor and the status follows the caret.
-  form.activateWindow();
-  Type("abc");
-  EXPECT_EQ(form.RichEdit1->Text(), "abc");
-  EXPECT_EQ(Panel(0), "1,4");
-
-  // The close appends only the keys it writes: 18 for a document without a path.
-  form.RichEdit1->SetModified(false);
-  ASSERT_TRUE(Close());
-  const std::vector<std::string> lines = IniLines();
-  ASSERT_EQ(lines.size(), 19u);
-  EXPECT_EQ(lines[0], ParamHeaderLine());
-  EXPECT_EQ(lines[1], "WindowState=0");
-  EXPECT_EQ(lines[18], "FindOption=True");
-  EXPECT_EQ(IniValue("BinaryOperation"), "<missing>");
-
-  // The next start stops at the first key that no close writes.
-  Prompts.Records.clear();
-  Start();
-  ASSERT_EQ(Prompts.Records.size(), 1u);
-  EXPECT_EQ(Prompts.Records[0].Text, "Name 'BinaryOperation' is not found in parameters.");
+    // The close writes a whole file, and the next start reads it without a word.
+    ASSERT_TRUE(Close());
+    const std::vector<std::string> lines = IniLines();
+    ASSERT_EQ(lines.size(), 34u);
+    EXPECT_EQ(lines[0], ParamHeaderLine());
+    for (const auto& [key, value] : FirstRunKeys()) EXPECT_NE(IniValue(key), "<missing>") << key;
+    EXPECT_EQ(IniValue("WordWrap"), "True");
+    EXPECT_EQ(IniValue("OpenFile"), doc);
+    Prompts.Records.clear();
+    Start();
+    EXPECT_TRUE(Prompts.Records.empty());
+  }
 }
 
 TEST_F(StartupTest, BlockAndTabSettingsOutsideTheirRangesTakeTheFirstRunValues)
@@ -272,19 +297,39 @@ TEST_F(StartupTest, MissingOrMalformedBackupSettingCountsAsOn)
   }
 }
 
-TEST_F(StartupTest, FailingCloseKeepsTheWindowAndShowsTheError)
+TEST_F(StartupTest, SettingsOrFindHistoryThatCannotBeWrittenEndTheCloseAfterOneMessage)
 {
-  Start();
-  // A folder in the settings file's place: the settings cannot be saved.
-  std::filesystem::create_directory(IniName());
-  EXPECT_FALSE(Close());
-  EXPECT_TRUE(Form->isVisible());
-  ASSERT_FALSE(Prompts.Records.empty());
-  EXPECT_EQ(Prompts.Records.back().Kind, "error");
-
-  std::filesystem::remove(IniName());
-  EXPECT_TRUE(Close());
-  EXPECT_EQ(IniValue("WindowState"), "0");
+  // A folder in the place of the settings file, of "Find.txt", or of both: each stays as it was.
+  const std::pair<bool, bool> cases[] = {{true, false}, {false, true}, {true, true}};
+  const std::string doc = Path("doc.txt");
+  for (const auto& [iniFolder, findFolder] : cases) {
+    SCOPED_TRACE(Format("%d %d", iniFolder, findFolder));
+    std::filesystem::remove_all(IniName());
+    std::filesystem::remove_all(Path("Find.txt"));
+    WriteFile(doc, "saved");
+    Start({doc});
+    for (const auto& [folder, name] : {std::pair{iniFolder, IniName()}, std::pair{findFolder, Path("Find.txt")}}) {
+      if (!folder) continue;
+      std::filesystem::create_directory(name);
+      WriteFile(name + "/inside", "kept");
+    }
+    Prompts.Records.clear();
+    Type("x");
+    Prompts.Script(mrNo);
+    ASSERT_TRUE(Close());
+    ASSERT_EQ(Prompts.Records.size(), 2u);  // the question, then one message
+    EXPECT_EQ(Prompts.Records[1].Kind, "error");
+    EXPECT_EQ(Prompts.Records[1].Text.find("tandrel.ini") != std::string::npos, iniFolder);
+    EXPECT_EQ(Prompts.Records[1].Text.find("Find.txt") != std::string::npos, findFolder);
+    EXPECT_EQ(ReadFile(Path("Backup/$~doc1.txt")), "xsaved");
+    std::filesystem::remove(Path("Backup/$~doc1.txt"));
+    for (const auto& [folder, name] : {std::pair{iniFolder, IniName()}, std::pair{findFolder, Path("Find.txt")}}) {
+      if (folder)
+        EXPECT_EQ(ReadFile(name + "/inside"), "kept");
+      else
+        EXPECT_TRUE(std::filesystem::is_regular_file(name));
+    }
+  }
 }
 
 TEST_F(StartupTest, IdleForgetsTheChangeCountOnceTheEditorIsUnchanged)

@@ -158,7 +158,60 @@ TEST_F(CommonMemoryTest, AnAreaThatNoCopyHoldsStartsEmpty)
   EXPECT_EQ(InChild([&] { return TCommonMemory(Name, 1024).GetText() == "live" ? 0 : 1; }), 0);
 }
 
-TEST_F(CommonMemoryTest, ObjectsOfTheWrongSizeModeOrOwnerAreLeftAlone)
+TEST_F(CommonMemoryTest, AnOwnAreaOfTheWrongSizeIsMadeAgain)
+{
+  const std::string object = SharedMemoryObjectName(Name);
+  const auto objectSize = [&] {
+    struct stat st{};
+    const int fd = ::shm_open(object.c_str(), O_RDONLY, 0);
+    ::fstat(fd, &st);
+    ::close(fd);
+    return st.st_size;
+  };
+  // Left behind at a wrong size: made again, empty.
+  for (const off_t size : {off_t{100}, off_t{2000}}) {
+    const int fd = ::shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ASSERT_EQ(::pwrite(fd, "stale", 5, 0), 5);
+    ::close(fd);
+    {
+      TCommonMemory m(Name, 1024);
+      EXPECT_EQ(m.Size(), 1024);
+      EXPECT_EQ(m.GetText(), "");
+      EXPECT_EQ(objectSize(), 1028);
+      m.SetText("mine");
+      EXPECT_EQ(InChild([&] { return TCommonMemory(Name, 1024).GetText() == "mine" ? 0 : 1; }), 0);
+    }
+    ::shm_unlink(object.c_str());
+  }
+
+  // Cut short under a live instance: it is absent to that instance, which neither faults nor
+  // writes, until a copy that starts grows it back.
+  TCommonMemory live(Name, 1024);
+  live.SetText("shared");
+  const auto cut = [&] {
+    const int fd = ::shm_open(object.c_str(), O_RDWR, 0);
+    ASSERT_EQ(::ftruncate(fd, 0), 0);
+    ::close(fd);
+  };
+  cut();
+  EXPECT_EQ(live.GetText(), "");
+  live.SetText("lost");
+  live.Clear();
+  EXPECT_EQ(objectSize(), 0);
+  EXPECT_EQ(InChild([&] {
+              TCommonMemory c(Name, 1024);
+              c.SetText("again");
+              return c.Size() == 1024 ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(objectSize(), 1028);
+  EXPECT_EQ(live.GetText(), "again");
+  cut();  // and going while it is short
+}
+
+TEST_F(CommonMemoryTest, ObjectsOfTheWrongModeOrOwnerAreLeftAlone)
 {
   const std::string object = SharedMemoryObjectName(Name);
   struct Case {
@@ -167,7 +220,7 @@ TEST_F(CommonMemoryTest, ObjectsOfTheWrongSizeModeOrOwnerAreLeftAlone)
     uid_t Owner;
   };
   const uid_t me = ::geteuid();
-  std::vector<Case> cases = {{100, 0600, me}, {2000, 0600, me}, {1028, 0644, me}, {1028, 0666, me}};
+  std::vector<Case> cases = {{1028, 0644, me}, {1028, 0666, me}};
   if (me == 0) cases.push_back({1028, 0600, 65534});
   for (const Case& c : cases) {
     const int fd = ::shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
