@@ -369,7 +369,11 @@ void TFrameForm::ClearBackupFolder(bool ToRecycleBin)
   if (!paths.empty()) ShellDeleteFiles(paths, ToRecycleBin);
 }
 
-void TFrameForm::N20Click() { Launcher().OpenPath(ExtractFileDir(BackupFolder())); }
+void TFrameForm::N20Click()
+{
+  const std::string folder = ExtractFileDir(BackupFolder());
+  CheckLaunched(Launcher().OpenPath(folder), folder);
+}
 
 // ---- Closing --------------------------------------------------------------------------------
 
