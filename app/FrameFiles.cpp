@@ -170,7 +170,7 @@ void TFrameForm::LoadDocument(const std::string& Name)
   FBlockIndex = lastFile ? std::clamp(lastBlock, 0, FBlockCount - 1) : 0;
   ShowBlock(FBlockIndex);
   const int width = FDefaultExt ? TabSizeForExtension(Name) : FTabSize;
-  RichEdit1->SetTabStops(width);
+  SetTabSize(width);
   FTabSize = width;
   SetPanelText(2, std::string());
   RichEdit1->SetModified(false);
