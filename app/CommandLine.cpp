@@ -12,13 +12,8 @@ namespace {
 // outside Low..High.
 int SwitchValue(const std::string& Text, int Fallback, int Low, int High)
 {
-  int value;
-  try {
-    value = StrToInt(Text);
-  } catch (const EConvertError&) {
-    return Fallback;
-  }
-  return value >= Low && value <= High ? value : Fallback;
+  int32_t value = 0;
+  return TryTypedInt(Text, value) && value >= Low && value <= High ? value : Fallback;
 }
 
 }  // namespace

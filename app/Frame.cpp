@@ -48,6 +48,11 @@ std::string PathToText(const std::string& Path)
   return ToCodePage932(Path);
 }
 
+void CheckLaunched(bool Launched, const std::string& Path)
+{
+  if (!Launched) throw Exception(PathToText(Path) + Sjis(" を開けません。"));
+}
+
 TFrameForm::TFrameForm(std::vector<std::string> Params, QWidget* Parent)
     : QMainWindow(Parent),
       Parameter1(this),

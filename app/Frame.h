@@ -59,6 +59,8 @@ class EStoreRefused : public Exception {
 
 // A path (the file system's bytes) as Shift-JIS text, for messages that name a file.
 std::string PathToText(const std::string& Path);
+// Raises the error that names Path when the launcher could not start or open it.
+void CheckLaunched(bool Launched, const std::string& Path);
 
 class TFrameForm : public QMainWindow, public TComponent {
   Q_OBJECT

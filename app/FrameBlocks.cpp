@@ -245,11 +245,9 @@ void TFrameForm::J1Click()
   CheckBinary();
   std::string text = FJumpText;
   if (!Prompts().InputQuery(Sjis("ジャンプ"), Sjis("表示行番号"), text)) return;
-  int64_t n = 0;
-  try {
-    n = StrToInt(text);
-  } catch (const EConvertError&) {
-  }
+  int32_t typed = 0;
+  TryTypedInt(text, typed);
+  int64_t n = typed;
   int64_t total = 0;
   for (int lines : FBlockLines) total += lines;
   n = std::clamp<int64_t>(n, 1, total);

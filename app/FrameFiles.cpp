@@ -241,7 +241,7 @@ void TFrameForm::LoadDocument(const std::string& Name)
   FBlockIndex = lastFile ? std::clamp(lastBlock, 0, FBlockCount - 1) : 0;
   ShowBlock(FBlockIndex);
   const int width = FDefaultExt ? TabSizeForExtension(Name) : FTabSize;
-  RichEdit1->SetTabStops(width);
+  SetTabSize(width);
   FTabSize = width;
   SetPanelText(2, std::string());
   RichEdit1->SetModified(false);
@@ -445,7 +445,11 @@ void TFrameForm::ClearBackupFolder(bool ToRecycleBin)
   if (!paths.empty()) ShellDeleteFiles(paths, ToRecycleBin);
 }
 
-void TFrameForm::N20Click() { Launcher().OpenPath(ExtractFileDir(BackupFolder())); }
+void TFrameForm::N20Click()
+{
+  const std::string folder = ExtractFileDir(BackupFolder());
+  CheckLaunched(Launcher().OpenPath(folder), folder);
+}
 
 // ---- Closing --------------------------------------------------------------------------------
 

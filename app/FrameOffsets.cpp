@@ -96,7 +96,9 @@ void TFrameForm::N15Click()
 
 void TFrameForm::SearchforHelpOn1Click()
 {
-  Launcher().OpenPath(ExtractFileDir(Application->ExeName()) + "/ReadmeT.txt");
+  // The read-me is code page 932 text, which a copy of this program shows as it is meant.
+  const std::string readme = ExtractFileDir(Application->ExeName()) + "/ReadmeT.txt";
+  CheckLaunched(Launcher().StartCopy({"-T", readme}), readme);
 }
 
 void TFrameForm::About1Click()

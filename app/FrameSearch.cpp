@@ -4,21 +4,23 @@
 // the other running copies.
 //
 // Searches and replacements go character by character: a match never begins on the second byte of
-// a character nor ends on the first. A block that the text view shows with escapes is replaced only
-// in its own text: a match that touches an escape or half of a doubled tilde stays as it is, and
-// the tildes of the replacement are doubled, so that every byte outside the replaced matches keeps
-// its value.
+// a character nor ends on the first. All three ways of replacing replace exactly the matches that
+// Find next selects, in the text as the view shows it: in a block shown with escapes both the search
+// text and the replacement are read as text typed into the view ("~~" one tilde), and the replaced
+// text is read back into the block as typing there is.
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/Frame.h"
 #include "platform/core/CodePage.h"
 #include "platform/gui/Codec.h"
 #include "platform/gui/RichEdit.h"
+#include "store/BlockList.h"
 #include "store/ByteClass.h"
 #include "support/ToolBox.h"
 
@@ -32,84 +34,43 @@ constexpr TByteSet FindWordDelimiters{{0x09, 0x0A}, {0x0D, 0x0D}, {0x20, 0x2F}, 
 // The longest word taken at the caret.
 constexpr size_t FindWordLength = 64;
 
-// What a byte of a text-mode text is, read as the text view reads a block shown with escapes.
-enum TTextPiece : uint8_t { tpLiteral, tpTildeFirst, tpTildeSecond, tpEscape };
-
-// The pieces of an escaped text-mode text, read left to right as the text is parsed back into its
-// block: "~~" is one tilde, "~hh..~" an escape, and a lead byte with a trail byte one character,
-// whose second byte is never taken for a tilde. False when the text holds a malformed escape:
-// nothing of it is then known to be the block's own text.
-bool ReadPieces(const std::string& T, std::vector<uint8_t>& Pieces)
-{
-  const size_t n = T.size();
-  Pieces.assign(n, tpLiteral);
-  const auto at = [&](size_t I) { return static_cast<uint8_t>(T[I]); };
-  const auto hex = [](uint8_t B) {
-    return (B >= '0' && B <= '9') || (B >= 'A' && B <= 'F') || (B >= 'a' && B <= 'f');
-  };
-  size_t i = 0;
-  while (i < n) {
-    if (at(i) == '~') {
-      size_t j = i + 1;
-      while (j < n && hex(at(j))) ++j;
-      if (j == n || at(j) != '~' || (j - i - 1) % 2 != 0) return false;
-      if (j == i + 1) {
-        Pieces[i] = tpTildeFirst;
-        Pieces[j] = tpTildeSecond;
-      } else {
-        std::fill(Pieces.begin() + static_cast<ptrdiff_t>(i), Pieces.begin() + static_cast<ptrdiff_t>(j + 1),
-                  tpEscape);
-      }
-      i = j + 1;
-    } else if (i + 1 < n && IsCharPair(at(i), at(i + 1))) {
-      i += 2;
-    } else {
-      ++i;
-    }
-  }
-  return true;
-}
-
-// R as it stands in a text shown with escapes: its single-byte tildes doubled.
-std::string DoubledTildes(const std::string& R)
-{
-  std::string out;
-  out.reserve(R.size());
-  TByteScanner scan(Bytes(R), static_cast<int32_t>(R.size()));
-  while (!scan.AtEnd()) {
-    const char b = R[static_cast<size_t>(scan.Index())];
-    const bool trail = ByteType(scan.Next()) == btTrail;
-    out += b;
-    if (b == '~' && !trail) out += '~';
-  }
-  return out;
-}
-
-// The replacement of S by R as it goes into a text-mode text (shown with escapes when Escaped).
-std::string Inserted(const std::string& R, bool Escaped) { return Escaped ? DoubledTildes(R) : R; }
-
 // Replaces, left to right, the occurrences of S in T that lie wholly in the bytes From..To - 1
-// (0-based); in a text shown with escapes, only those wholly in the block's own text. Returns
-// their count.
-int ReplaceInText(std::string& T, bool Escaped, size_t From, size_t To, const std::string& S,
-                  const std::string& R, bool MatchCase)
+// (0-based). Returns their count.
+int ReplaceInText(std::string& T, size_t From, size_t To, const std::string& S, const std::string& R,
+                  bool MatchCase)
 {
   if (S.empty() || T.empty()) return 0;
-  std::vector<uint8_t> pieces;
-  std::vector<int32_t> escapesBefore;
-  if (Escaped) {
-    if (!ReadPieces(T, pieces)) return 0;
-    escapesBefore.assign(T.size() + 1, 0);
-    for (size_t i = 0; i < T.size(); ++i) escapesBefore[i + 1] = escapesBefore[i] + (pieces[i] == tpEscape);
-  }
   const size_t m = S.size();
-  return ReplaceAllChars(T, S, Inserted(R, Escaped), MatchCase, [&](int32_t Start) {
+  return ReplaceAllChars(T, S, R, MatchCase, [&](int32_t Start) {
     const auto b = static_cast<size_t>(Start - 1);
-    if (b < From || b + m > To) return false;
-    if (!Escaped) return true;
-    return escapesBefore[b + m] == escapesBefore[b] && pieces[b] != tpTildeSecond &&
-           pieces[b + m - 1] != tpTildeFirst;
+    return b >= From && b + m <= To;
   });
+}
+
+// Whether a text shown with escapes reads back into bytes: every tilde is doubled or opens an escape.
+bool ReadsBack(const std::string& T)
+{
+  TDataBlock parsed;
+  const bool read = UnescapeText(T, parsed);
+  const TOwnedBlock owned(parsed.Data);
+  return read;
+}
+
+// Stores the view's pending edits, as leaving the block would, unless the view is shown with
+// escapes and its text does not read back yet (one tilde of a pair replaced): such a text stays in
+// the view as typing would, to be stored once a later replacement makes it read back; leaving the
+// block refuses it as it stands.
+void StoreReadable(TFrameForm& F)
+{
+  if (F.FMode == dmText && F.FShownEscaped && F.RichEdit1->Modified() && !ReadsBack(F.RichEdit1->Text())) return;
+  F.StoreBlock();
+}
+
+// Stores the view's text after a replacement in it, as typing there is stored.
+void StoreReplaced(TFrameForm& F)
+{
+  F.RichEdit1->SetModified(true);
+  StoreReadable(F);
 }
 
 int Length(const std::string& S) { return static_cast<int>(S.size()); }
@@ -254,10 +215,16 @@ void TFrameForm::PickFindWord()
   const std::string w = RichEdit1->SelLength() > 0
                             ? RichEdit1->SelText().substr(0, FindWordLength)
                             : RichEdit1->Text().substr(static_cast<size_t>(RichEdit1->SelStart()), FindWordLength);
+  // Character by character: the second byte of a character is never a delimiter.
   size_t n = 0;
-  while (n < w.size() && !FindWordDelimiters.Contains(static_cast<uint8_t>(w[n]))) ++n;
+  bool second = false;
+  for (; n < w.size(); ++n) {
+    const auto b = static_cast<uint8_t>(w[n]);
+    if (!second && FindWordDelimiters.Contains(b)) break;
+    second = !second && IsLeadByte(b);
+  }
   // A word cut after the first byte of a character leaves that byte out.
-  if (n > 0 && CodePageByteType(w, static_cast<int32_t>(n)) == btLead) --n;
+  if (second) --n;
   if (n == 0) return;
   FFindStr = w.substr(0, n);
   ShareFindStr();
@@ -272,10 +239,13 @@ void TFrameForm::SearchText(const std::string& S, bool Down, bool BeforeCaret)
   if (FFoundPos == -1 && Down == FFindDown && S == FFindStr && S == FMissedStr) {
     if (Down ? FBlockIndex >= FBlockCount - 1 : FBlockIndex <= 0) return;
     FReplacedAt = -1;
-    if (Down)
+    if (Down) {
       NextBlock();
-    else
+    } else {
+      // Upwards from the end of the previous block, so that the hits on its last line count.
       PrevBlock();
+      RichEdit1->SetSelStart(Length(RichEdit1->Text()));
+    }
   }
   FFindDown = Down;
   FFindStr = S;
@@ -313,17 +283,15 @@ bool TFrameForm::ReplaceAtCaret(const std::string& S, const std::string& R, bool
   if (FMode != dmText && FMode != dmDump) return false;
   const int c = RichEdit1->SelStart();
   RichEdit1->ScrollCaret();
-  const bool escaped = FShownEscaped;
   std::string probe = RichEdit1->Text();
-  if (ReplaceInText(probe, escaped, static_cast<size_t>(c), static_cast<size_t>(c) + S.size(), S, R, MatchCase) != 1)
+  if (ReplaceInText(probe, static_cast<size_t>(c), static_cast<size_t>(c) + S.size(), S, R, MatchCase) != 1)
     return false;
   RichEdit1->SetSelStart(c);
   RichEdit1->SetSelLength(Length(S));
-  RichEdit1->SetSelText(Inserted(R, escaped));
+  RichEdit1->SetSelText(R);
   // Stored with every pending edit of the view: a dump goes through the dump's parse, and one that
   // cannot be read is refused with the edits left in the editor.
-  RichEdit1->SetModified(true);
-  StoreBlock();
+  StoreReplaced(*this);
   return true;
 }
 
@@ -332,20 +300,15 @@ int TFrameForm::ReplaceInSelection(const std::string& S, const std::string& R, b
   if (FMode != dmText || RichEdit1->SelLength() == 0) return 0;
   const int c = RichEdit1->SelStart();
   const int length = RichEdit1->SelLength();
-  // The editor's text is read as it was shown: with escapes or without.
-  const bool escaped = FShownEscaped;
-  StoreBlock();
+  StoreReadable(*this);
   CheckBinary();
   std::string text = RichEdit1->Text();
   const size_t before = text.size();
-  const int n = ReplaceInText(text, escaped, static_cast<size_t>(c), static_cast<size_t>(c + length), S, R, MatchCase);
+  const int n = ReplaceInText(text, static_cast<size_t>(c), static_cast<size_t>(c + length), S, R, MatchCase);
   const int newLength = length + static_cast<int>(text.size()) - static_cast<int>(before);
   if (n > 0) {
     RichEdit1->SetSelText(text.substr(static_cast<size_t>(c), static_cast<size_t>(newLength)));
-    InfoList1.PutText(FBlockIndex, RichEdit1->Text(), escaped);
-    FBlockLines[static_cast<size_t>(FBlockIndex)] = EditorLineCount();
-    FDataChanged = true;
-    RichEdit1->SetModified(false);
+    StoreReplaced(*this);
   }
   RichEdit1->SetSelStart(c);
   RichEdit1->SetSelLength(newLength);
@@ -356,22 +319,28 @@ int TFrameForm::ReplaceInSelection(const std::string& S, const std::string& R, b
 int TFrameForm::ReplaceEverywhere(const std::string& S, const std::string& R, bool MatchCase)
 {
   const int c = RichEdit1->SelStart();
-  int total = 0;
   StoreBlock();
   CheckBinary();
   // Every block in its text-mode rendering, whatever the view; the shown block of the text view as
-  // the editor shows it, which a store since it was rendered may have left escaped or not.
+  // the editor shows it, which a store since it was rendered may have left escaped or not. Nothing
+  // is stored before every changed block is known to read back.
+  std::vector<std::tuple<int, std::string, bool>> changed;
+  int total = 0;
   for (int i = 0; i < FBlockCount; ++i) {
     const bool shown = FMode == dmText && i == FBlockIndex;
     std::string t = shown ? RichEdit1->Text() : InfoList1.GetText(i);
     const bool escaped = shown ? FShownEscaped : InfoList1.IsSpecialData(i);
-    const int n = ReplaceInText(t, escaped, 0, t.size(), S, R, MatchCase);
-    if (n > 0 && InfoList1.PutText(i, t, escaped)) {
-      total += n;
-      FDataChanged = true;
-    }
+    const int n = ReplaceInText(t, 0, t.size(), S, R, MatchCase);
+    if (n == 0) continue;
+    if (escaped && !ReadsBack(t))
+      throw Exception(Sjis("置換すると ~ の書き方に誤りのあるブロックができるため、置換しませんでした。") + "\r\n" +
+                      Sjis("文書の内容は変わっていません。"));
+    changed.emplace_back(i, std::move(t), escaped);
+    total += n;
   }
+  for (const auto& [i, t, escaped] : changed) InfoList1.PutText(i, t, escaped);
   if (total > 0) {
+    FDataChanged = true;
     ShowBlock(FBlockIndex);
     RichEdit1->SetModified(false);
   }

@@ -25,7 +25,15 @@ class TStatusBar : public QStatusBar {
   void SetPanelText(int Index, const std::string& Text);
   QLabel* Panel(int Index) const { return FPanels.at(static_cast<size_t>(Index)); }
 
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
+  void PlacePanels();
+
+  // The panels stand on a strip that the bar may make as narrow as it likes.
+  QWidget* FStrip;
   std::vector<QLabel*> FPanels;
+  std::vector<int> FWidths;
   std::vector<std::string> FTexts;
 };

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-ipafont-gothic xvfb xauth xxd)
+          libbenchmark-dev fonts-ipafont-gothic qt6-translations-l10n xvfb xauth xxd)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -28,19 +28,37 @@ void* ReallocMem(void* P, size_t Size)
 
 void FreeMem(const void* P) noexcept { std::free(const_cast<void*>(P)); }
 
-int32_t StrToInt(const std::string& S)
+namespace {
+
+// The digits of S from First on, after an optional sign ("+" too when Plus), as a 32-bit integer;
+// False when that is not all of S or the number does not fit.
+bool ReadInteger(const std::string& S, size_t First, bool Plus, int32_t& Value)
 {
-  const bool negative = !S.empty() && S[0] == '-';
-  const size_t first = negative ? 1 : 0;
-  bool valid = S.size() > first;
+  const bool negative = First < S.size() && S[First] == '-';
+  if (negative || (Plus && First < S.size() && S[First] == '+')) ++First;
+  bool valid = S.size() > First;
   int64_t value = 0;
-  for (size_t i = first; valid && i < S.size(); ++i) {
+  for (size_t i = First; valid && i < S.size(); ++i) {
     valid = S[i] >= '0' && S[i] <= '9';
     value = value * 10 + (S[i] - '0');
     valid = valid && value <= int64_t{INT32_MAX} + (negative ? 1 : 0);
   }
-  if (!valid) throw EConvertError("'" + S + ToCodePage932("' は整数ではありません"));
-  return static_cast<int32_t>(negative ? -value : value);
+  if (valid) Value = static_cast<int32_t>(negative ? -value : value);
+  return valid;
+}
+
+}  // namespace
+
+int32_t StrToInt(const std::string& S)
+{
+  int32_t value = 0;
+  if (!ReadInteger(S, 0, false, value)) throw EConvertError("'" + S + ToCodePage932("' は整数ではありません"));
+  return value;
+}
+
+bool TryTypedInt(const std::string& S, int32_t& Value)
+{
+  return ReadInteger(S, std::min(S.find_first_not_of(' '), S.size()), true, Value);
 }
 
 std::vector<std::string> SplitLines(const std::string& Text)

@@ -72,6 +72,9 @@ std::string SystemErrorText(int Error);
 // Signed decimal text (an optional "-" and decimal digits, nothing else) as a 32-bit integer; any
 // other text, or a number outside 32 bits, raises EConvertError "'%s' は整数ではありません".
 int32_t StrToInt(const std::string& S);
+// A number as a user types it into a box or a switch: leading blanks, then an optional "+" or "-"
+// and decimal digits, within 32 bits. False, with Value unchanged, for any other text.
+bool TryTypedInt(const std::string& S, int32_t& Value);
 
 // The lines of a text as a string list reads them: a NUL byte ends the text, and CR LF, a lone CR
 // and a lone LF each end a line; a line break at the end adds no empty line.

@@ -13,11 +13,13 @@
 #include <QPushButton>
 
 #include "platform/gui/Codec.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/QtFonts.h"
 
 namespace {
 
-QString Title() { return QApplication::applicationDisplayName(); }
+// The caption of the message boxes that have none of their own: the program's title.
+QString Title() { return Application ? QString::fromStdString(Application->Title()) : QString(); }
 
 QString U(const char* Utf8) { return QString::fromUtf8(Utf8); }
 

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "platform/core/Files.h"
 #include "platform/core/Launcher.h"
@@ -25,12 +27,24 @@ std::string WithSlash(std::string Folder)
   return Folder;
 }
 
+// Qt's own texts, those of the standard dialogs and buttons, in Japanese as every text of the
+// program is, whatever the user's locale. Without Qt's translations installed they stay in English.
+void InstallQtTranslation(QCoreApplication& App)
+{
+  auto* translator = new QTranslator(&App);
+  if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    App.installTranslator(translator);
+  else
+    delete translator;
+}
+
 }  // namespace
 
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
 {
   Application = this;
   setApplicationDisplayName(QString::fromStdString(Title()));
+  InstallQtTranslation(*this);
   InstallFontSubstitutes();
   if (TPrompts* installed = SetPrompts(nullptr)) {
     SetPrompts(installed);

@@ -41,6 +41,12 @@ TEST_F(CommandLineTest, SwitchesSetModeAndBlockSettings)
       {{"-b"}, dmBinary, 0, 16384},
       {{"-D", "-T"}, dmText, 0, 16384},  // a later switch wins
       {{"-N4", "-N-1", "-S8", "-S2"}, dmText, -1, 2048},
+      // Leading blanks and a sign, as numbers are typed.
+      {{"-S 8"}, dmText, 0, 8192},
+      {{"-S+4"}, dmText, 0, 4096},
+      {{"-N+7"}, dmText, 7, 16384},
+      {{"-N  -1"}, dmText, -1, 16384},
+      {{"-N+"}, dmText, 0, 16384},
   };
   TFrameForm& form = Start();
   for (const Case& c : cases) {

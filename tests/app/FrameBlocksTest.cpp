@@ -159,7 +159,10 @@ TEST_F(MovingTest, TopEndAndJumpShowTheBlockOfTheLine)
     const char* Proposed;  // what the box proposes the next time
   } cases[] = {
       {"0", 0, 1, "1"},       {"-5", 0, 1, "1"},   {"abc", 0, 1, "1"},
-      {"66", 1, 1, "66"},     {"140", 2, 10, "140"}, {"100000", 3, 65, "260"},
+      {"66", 1, 1, "66"},     {"140", 2, 10, "140"},
+      // Leading blanks and a sign, as numbers are typed.
+      {"  +5", 0, 5, "5"},    {" 66", 1, 1, "66"},  {"+140", 2, 10, "140"},
+      {"100000", 3, 65, "260"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);

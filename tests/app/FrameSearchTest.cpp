@@ -317,9 +317,13 @@ TEST_F(SearchTest, AMissRepeatedGoesOnInTheNextBlockAndStopsAtTheLast)
   EXPECT_TRUE(Failed());
 }
 
-TEST_F(SearchTest, AMissRepeatedUpwardsGoesOnFromTheStartOfThePreviousBlocksLastLine)
+TEST_F(SearchTest, AMissRepeatedUpwardsGoesOnFromTheEndOfThePreviousBlock)
 {
-  OpenDoc(ThreeBlocks(), -1, 1);
+  // zz also on line 5 of block 0: the hop finds the nearest hit first, the one at the end of the
+  // block's last line.
+  std::string bytes = ThreeBlocks();
+  bytes.replace(4 * 16 + 3, 2, "zz");
+  OpenDoc(bytes, -1, 1);
   Form->NextBlock();
   Place(100);
   OpenFind();
@@ -327,19 +331,19 @@ TEST_F(SearchTest, AMissRepeatedUpwardsGoesOnFromTheStartOfThePreviousBlocksLast
   Direction(FindForm(), false);
   FindNext(FindForm());
   EXPECT_TRUE(Failed());
-  // The hop shows block 0 with the caret at the start of its last line: zz later on that line is
-  // not found, and as the hop moved the caret no failure is left behind.
   ShiftF3();
   EXPECT_EQ(Form->FBlockIndex, 0);
-  EXPECT_EQ(SelStart(), 63 * 16);
-  EXPECT_EQ(Form->FFoundPos, 0);
-  EXPECT_EQ(Panel(8), "");
-  // So the next repetition searches block 0 again, and the one after it stops at the first block.
+  EXPECT_EQ(Hit(), Pair(63 * 16 + 14, 2));
+  EXPECT_EQ(Panel(7), "1/3");
+  ShiftF3();
+  EXPECT_EQ(Hit(), Pair(4 * 16 + 3, 2));
   ShiftF3();
   EXPECT_TRUE(Failed());
+  // At the first block the repetition does nothing at all.
   ShiftF3();
   EXPECT_EQ(Form->FBlockIndex, 0);
-  EXPECT_EQ(SelStart(), 63 * 16);
+  EXPECT_EQ(SelStart(), 4 * 16 + 3);
+  EXPECT_EQ(Document(), bytes);
 }
 
 TEST_F(SearchTest, AClickInTheTextOrAChangeInAWindowEndsTheFailedState)
@@ -414,8 +418,8 @@ TEST_F(SearchTest, OpeningAWindowOffersTheWordAtTheCaret)
       {"a delimiter at the caret keeps the search string", 7, 0, "keep"},
       {"the selection's first word", 11, 7, "foo"},
       {"a cut after a lead byte drops it", 20, 0, std::string(63, 'w')},
-      // The second byte of 表 is a backslash, which ends the word before the character.
-      {"a delimiter as a second byte", 87, 0, "keep"},
+      // The second byte of 表 is a backslash, which ends no word; the backslash after it does.
+      {"a delimiter as a second byte", 87, 0, S("表")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -426,7 +430,7 @@ TEST_F(SearchTest, OpeningAWindowOffersTheWordAtTheCaret)
     EXPECT_EQ(Form->FFindStr, c.Offered);
     Click(Button(FindForm(), "FCancelButton"));
   }
-  EXPECT_EQ(Form->FShared->GetText(), std::string(63, 'w'));
+  EXPECT_EQ(Form->FShared->GetText(), S("表"));
   // The replace window offers the word in both boxes; without the option, the search string.
   Select(0, 0);
   OpenReplace();
@@ -437,6 +441,27 @@ TEST_F(SearchTest, OpeningAWindowOffersTheWordAtTheCaret)
   Select(11, 0);
   OpenReplace();
   EXPECT_EQ(Form->ReplaceDialogBox1.FindText(), "kept");
+}
+
+TEST_F(SearchTest, TheWordAtTheCaretKeepsCharactersWhoseSecondByteIsPunctuation)
+{
+  // The second bytes of ソ, 表 and 能 are backslashes, that of ボ a brace, that of ー a bracket.
+  const std::vector<std::string> words = {S("ソフト"), S("表示"), S("ボール"), S("能力")};
+  std::string text;
+  std::vector<int> starts;
+  for (const std::string& w : words) {
+    starts.push_back(static_cast<int>(text.size()));
+    text += w + "(";
+  }
+  OpenDoc(text);
+  for (size_t i = 0; i < words.size(); ++i) {
+    SCOPED_TRACE(i);
+    Select(starts[i], 0);
+    OpenFind();
+    EXPECT_EQ(Form->FindDialogBox1.FindText(), words[i]);
+    Click(Button(FindForm(), "FCancelButton"));
+  }
+  EXPECT_EQ(Document(), text);
 }
 
 TEST_F(SearchTest, OnlyOneOfTheTwoWindowsIsOpen)
@@ -600,7 +625,7 @@ TEST_F(SearchTest, ReplacingNeverCutsACharacterInTwo)
 // A block with binary bytes, shown escaped: 0 ~ then the bytes 00 01, 00 ~ 1F and x0.
 const std::string EscapedBytes = std::string("0~\x00\x01", 4) + "00~\x1Fx0";
 
-TEST_F(SearchTest, ReplaceAllInABlockShownEscapedReplacesOnlyItsOwnText)
+TEST_F(SearchTest, ReplaceAllInABlockShownEscapedReadsBothTextsAsTypedIntoTheView)
 {
   struct Case {
     const char* Name;
@@ -609,13 +634,12 @@ TEST_F(SearchTest, ReplaceAllInABlockShownEscapedReplacesOnlyItsOwnText)
     int Count;
     std::string Bytes;
   } cases[] = {
-      {"digits of escapes stay", "0", "1", 4, std::string("1~\x00\x01", 4) + "11~\x1Fx1"},
-      {"half of a doubled tilde is no tilde", "~", "-", 0, EscapedBytes},
+      {"a text by itself changes no byte", "~~", "~~", 2, EscapedBytes},
+      {"each tilde by itself changes no byte", "~", "~", 8, EscapedBytes},
       {"a doubled tilde is one", "~~", "=", 2, std::string("0=\x00\x01", 4) + "00=\x1Fx0"},
-      {"a whole doubled tilde after a digit", "0~~", "z", 2, std::string("z\x00\x01", 3) + "0z\x1Fx0"},
-      {"a match into an escape stays", "~~~", "z", 0, EscapedBytes},
-      {"a whole escape stays", "~1F~", "z", 0, EscapedBytes},
-      {"the replacement's tildes are doubled", "x", "~~", 1, std::string("0~\x00\x01", 4) + "00~\x1F~~0"},
+      {"a doubled tilde in the replacement is one", "x", "~~", 1, std::string("0~\x00\x01", 4) + "00~\x1F~0"},
+      {"digits of escapes are text of the view", "0", "1", 7, "1~\x11\x11" "11~\x1Fx1"},
+      {"every tilde of the view", "~", "-", 8, "0---0001-00---1F-x0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -630,34 +654,82 @@ TEST_F(SearchTest, ReplaceAllInABlockShownEscapedReplacesOnlyItsOwnText)
   }
 }
 
-TEST_F(SearchTest, ReplaceInASelectionOfABlockShownEscapedReplacesOnlyItsOwnText)
+TEST_F(SearchTest, ReplaceAllThatWouldLeaveATildeUnreadableChangesNothingAndSaysSo)
 {
-  OpenDoc(EscapedBytes);
+  // Two blocks of 1 KB; the second shown escaped. x by a lone tilde leaves "~1F~~0" in it.
+  const std::string bytes = std::string(1024, 'x') + EscapedBytes;
+  OpenDoc(bytes, -1, 1);
+  ASSERT_EQ(Form->FBlockCount, 2);
   OpenReplace();
-  ReplaceWith("0", "~");
-  // From inside the first escape to the end: its digits and those of the escape stay.
-  Select(6, 13);
+  ReplaceWith("x", "~");
+  Prompts.Records.clear();
   ReplaceAllClick();
-  EXPECT_EQ(Document(), std::string("0~\x00\x01", 4) + "~~~\x1Fx~");
-  EXPECT_EQ(Panel(4), S("3 ｹ置換"));
-  EXPECT_EQ(Form->RichEdit1->Text(), Form->InfoList1.GetText(0));
-  EXPECT_EQ(Form->RichEdit1->SelText(), Form->RichEdit1->Text().substr(6));
-  // Typing after it is read back with the escapes.
-  Form->RichEdit1->SetSelStart(static_cast<int>(Form->RichEdit1->Text().size()));
-  Type("y");
-  EXPECT_TRUE(Form->StoreBlock());
-  EXPECT_EQ(Document(), std::string("0~\x00\x01", 4) + "~~~\x1Fx~y");
+  EXPECT_EQ(Document(), bytes);
+  EXPECT_FALSE(Form->FDataChanged);
+  ASSERT_EQ(Prompts.Records.size(), 1u);
+  EXPECT_EQ(Prompts.Records[0].Kind, "error");
+  EXPECT_NE(ShownTexts().find(S("置換しませんでした")), std::string::npos);
 }
 
-TEST_F(SearchTest, ReplaceAtTheCaretInABlockShownEscapedLeavesEscapesAlone)
+TEST_F(SearchTest, TildesAreFoundReplacedAtTheCaretAndReplacedEverywhereAtTheSamePlaces)
+{
+  const std::string replaced = "0---0001-00---1F-x0";
+  // Find next: every tilde of the view, one after another.
+  OpenDoc(EscapedBytes);
+  OpenReplace();
+  ReplaceWith("~", "-");
+  std::vector<int> found;
+  for (int i = 0; i < 9; ++i) {
+    FindNext(ReplaceForm());
+    found.push_back(Hit().first);
+  }
+  EXPECT_EQ(found, (std::vector<int>{1, 2, 3, 8, 11, 12, 13, 16, -1}));
+  EXPECT_EQ(Document(), EscapedBytes);
+
+  // Replace and find next from the start: the same eight, each replaced. A text that does not read
+  // back yet waits in the view, as typing would, and is stored once it does.
+  OpenDoc(EscapedBytes);
+  OpenReplace();
+  ReplaceWith("~", "-");
+  for (int i = 0; i < 9; ++i) ReplaceNext();
+  EXPECT_EQ(Form->RichEdit1->Text(), replaced);
+  EXPECT_FALSE(Form->RichEdit1->Modified());
+  EXPECT_EQ(Document(), replaced);
+  EXPECT_TRUE(Prompts.Records.empty());
+
+  // Replace all: the same places.
+  OpenDoc(EscapedBytes);
+  OpenReplace();
+  ReplaceWith("~", "-");
+  ReplaceAllClick();
+  EXPECT_EQ(Document(), replaced);
+  EXPECT_EQ(Panel(4), S("8 ｹ置換"));
+}
+
+TEST_F(SearchTest, ReplaceInASelectionOfABlockShownEscapedStoresItOnceItReadsBack)
 {
   OpenDoc(EscapedBytes);
   OpenReplace();
-  ReplaceWith("0", "~");
-  // Replaced at 0 (the caret) and at each later hit, but the hits in the escape are passed over.
-  for (int i = 0; i < 8; ++i) ReplaceNext();
-  EXPECT_EQ(Document(), std::string("~~\x00\x01", 4) + "~~~\x1Fx~");
-  EXPECT_EQ(Form->InfoList1.GetText(0), Form->RichEdit1->Text());
+  // The first tilde pair and the first escape's opening tilde: "~~~" by "=~" gives "0=~0001~".
+  ReplaceWith("~~~", "=~");
+  Select(0, 8);
+  ReplaceAllClick();
+  EXPECT_EQ(Panel(4), S("1 ｹ置換"));
+  EXPECT_EQ(Document(), std::string("0=\x00\x01", 4) + "00~\x1Fx0");
+  EXPECT_EQ(Form->RichEdit1->SelText(), "0=~0001");
+  // The first tilde of the second pair alone: the view keeps the edit until it reads back.
+  ReplaceWith("~", "-");
+  Select(9, 2);
+  ReplaceAllClick();
+  EXPECT_EQ(Form->RichEdit1->Text(), "0=~0001~00-~~1F~x0");
+  EXPECT_TRUE(Form->RichEdit1->Modified());
+  EXPECT_EQ(Document(), std::string("0=\x00\x01", 4) + "00~\x1Fx0");
+  // The tilde that closed the escape: the view reads back again, and is stored.
+  Select(15, 2);
+  ReplaceAllClick();
+  EXPECT_EQ(Form->RichEdit1->Text(), "0=~0001~00-~~1F-x0");
+  EXPECT_FALSE(Form->RichEdit1->Modified());
+  EXPECT_EQ(Document(), std::string("0=\x00\x01", 4) + "00-~1F-x0");
 }
 
 TEST_F(SearchTest, ReplacingReadsTheTextAsShownAfterAStoreEndedTheBlocksEscapes)
@@ -682,10 +754,10 @@ TEST_F(SearchTest, ReplacingReadsTheTextAsShownAfterAStoreEndedTheBlocksEscapes)
     std::function<void()> Run;
     std::string Bytes;
   } cases[] = {
-      {"at the caret the replacement's tilde is doubled", "b", "~", atCaret, "a~~"},
-      {"in a selection the replacement's tilde is doubled", "b", "~", inSelection, "a~~"},
+      {"at the caret a doubled tilde is one", "b", "~~", atCaret, "a~~"},
+      {"in a selection a doubled tilde is one", "b", "~~", inSelection, "a~~"},
       {"everywhere a doubled tilde is one", "~~", "=", everywhere, "a=b"},
-      {"everywhere half of a doubled tilde is none", "~", "=", everywhere, "a~b"},
+      {"everywhere each tilde of the view is one match", "~", "=", everywhere, "a==b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -215,6 +215,26 @@ TEST_F(TabsTest, TabStopsAreSetInCharactersInTheTextViewOnly)
   for (int width : {0, 32}) EXPECT_TRUE(Form->SetTabStops(width)) << width;
 }
 
+TEST_F(TabsTest, OpeningAFileSetsItsTabStopsInTheTextViewOnly)
+{
+  // Sixty times x and a TAB, wrapped into more display lines the wider the stops are.
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "x\t";
+  WriteFile(Path("x.pas"), text);
+  Start({"-C", Path("x.pas")});
+  ASSERT_EQ(Form->FMode, dmCrystal);
+  EXPECT_EQ(Form->FTabSize, 2);
+  const int shown = Form->EditorLineCount();
+  Form->SetTabStops(2);
+  const int twoWide = Form->EditorLineCount();
+  Form->SetTabStops(8);
+  EXPECT_EQ(shown, Form->EditorLineCount());  // the pane's own stops
+  EXPECT_LT(twoWide, shown);
+  ASSERT_TRUE(Close());
+  Start({"-T", Path("x.pas")});
+  EXPECT_EQ(Form->EditorLineCount(), twoWide);
+}
+
 }  // namespace
 
 namespace {

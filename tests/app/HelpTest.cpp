@@ -100,12 +100,31 @@ TEST_F(HelpTest, TheKeyListHasSeventeenBoldLines)
   EXPECT_LE(KeyForm->Label1->geometry().right(), KeyForm->width());
 }
 
-TEST_F(HelpTest, F1OpensTheReadmeBesideTheExecutable)
+TEST_F(HelpTest, F1StartsACopyOfTheProgramOnTheReadmeBesideTheExecutable)
 {
   Start();
   Shortcut(Qt::Key_F1);
-  ASSERT_EQ(Launches.Opened.size(), 1u);
-  EXPECT_EQ(Launches.Opened[0], ExtractFileDir(Application->ExeName()) + "/ReadmeT.txt");
+  const std::string readme = ExtractFileDir(Application->ExeName()) + "/ReadmeT.txt";
+  EXPECT_EQ(Launches.Copies, (std::vector<std::vector<std::string>>{{"-T", readme}}));
+  EXPECT_TRUE(Launches.Opened.empty());
+  EXPECT_TRUE(Prompts.Records.empty());
+}
+
+TEST_F(HelpTest, ALauncherThatFailsIsShownAsAMessageNamingThePath)
+{
+  Start();
+  TLauncher failing;  // starts and opens nothing
+  TLauncher* recorder = SetLauncher(&failing);
+  Shortcut(Qt::Key_F1);
+  Shortcut(Qt::Key_O, Qt::ControlModifier);
+  SetLauncher(recorder);
+  const std::string readme = ExtractFileDir(Application->ExeName()) + "/ReadmeT.txt";
+  ASSERT_EQ(Prompts.Records.size(), 2u);
+  EXPECT_EQ(Prompts.Records[0].Kind, "error");
+  EXPECT_EQ(Prompts.Records[0].Text, readme + S(" を開けません。"));
+  EXPECT_EQ(Prompts.Records[1].Kind, "error");
+  EXPECT_EQ(Prompts.Records[1].Text, Path("Backup") + S(" を開けません。"));
+  EXPECT_TRUE(Form->isVisible());
 }
 
 TEST_F(HelpTest, AboutStoresThePendingEditFirst)

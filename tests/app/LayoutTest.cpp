@@ -139,6 +139,25 @@ TEST_F(LayoutTest, StatusPanelsHaveFixedWidthsAndTheLastStretches)
   EXPECT_EQ(form.StatusBar1->Panel(8)->width(), last + 900 - 693);
 }
 
+TEST_F(LayoutTest, TheWindowGetsNarrowerThanItsPanelsWhichKeepTheirWidthsAndAreCutAtTheRight)
+{
+  TFrameForm& form = Start();
+  EXPECT_LT(form.minimumSizeHint().width(), 330);
+  EXPECT_LT(form.minimumSize().width(), 330);
+  std::vector<QRect> laidOut;
+  for (int i = 0; i < 9; ++i) laidOut.push_back(form.StatusBar1->Panel(i)->geometry());
+  form.SetClientSize(300, 446);
+  Settle();
+  EXPECT_EQ(form.ClientWidth(), 300);
+  EXPECT_EQ(form.StatusBar1->width(), 300);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(form.StatusBar1->Panel(i)->geometry(), laidOut[i]) << i;
+  EXPECT_EQ(form.StatusBar1->Panel(8)->width(), 50);
+  // Panel 4 is cut by the bar's right edge; the panels after it lie beyond it.
+  const QPoint right = form.StatusBar1->Panel(4)->mapTo(form.StatusBar1, QPoint(0, 0));
+  EXPECT_LT(right.x(), 300);
+  EXPECT_GT(right.x() + form.StatusBar1->Panel(4)->width(), 300);
+}
+
 TEST_F(LayoutTest, CtrlQRestoresTheLaidOutSizeOnlyFromTheMainWindow)
 {
   TFrameForm& form = Start();

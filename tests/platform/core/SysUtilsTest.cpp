@@ -72,3 +72,20 @@ TEST(CodePage, LiteralsBecomeCodePage932Bytes)
   EXPECT_EQ(ToCodePage932("x\xF0\x9F\x98\x80y"), "x?y");  // no code page 932 character
   EXPECT_EQ(ToCodePage932(std::string(1000, 'k') + "亜"), std::string(1000, 'k') + "\x88\x9F");
 }
+
+TEST(TypedIntegers, TakeLeadingBlanksAndASignAndNothingElse)
+{
+  const std::pair<const char*, int32_t> good[] = {{"5", 5},      {" 5", 5},          {"+7", 7},
+                                                  {"  -3", -3},  {" +0", 0},         {"-2147483648", INT32_MIN},
+                                                  {"+2147483647", INT32_MAX}};
+  for (const auto& [text, value] : good) {
+    int32_t n = 99;
+    EXPECT_TRUE(TryTypedInt(text, n)) << text;
+    EXPECT_EQ(n, value) << text;
+  }
+  for (const char* text : {"", " ", "+", " -", "+-1", "- 1", "5 ", "1a", "0x10", "2147483648", "\t5"}) {
+    int32_t n = 99;
+    EXPECT_FALSE(TryTypedInt(text, n)) << text;
+    EXPECT_EQ(n, 99) << text;
+  }
+}

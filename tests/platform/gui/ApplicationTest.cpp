@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -116,6 +118,15 @@ TEST(Application, KeepsItsFilesInTheExecutablesFolderOrElseInTheConfigFolder)
   Application->SetExeFolder(saved);
 }
 
+TEST(Application, ShowsQtsOwnTextsInJapanese)
+{
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm")))
+    GTEST_SKIP() << "Qt's translations are not installed";
+  QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("キャンセル"));
+  EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QString::fromUtf8("保存"));
+}
+
 TEST(Fonts, KeepTheWindowsNamesAndShowTheInstalledJapaneseFonts)
 {
   TFont f;
@@ -153,6 +164,21 @@ TEST(DialogPrompts, WarningesAnswerWithTheButtonChosen)
   EXPECT_EQ(prompts.Warning("x", mbOKCancelAll), mrCancel);
   WhenModal([](QWidget* Box) { ClickButton(Box, "はい(&Y)"); });
   EXPECT_EQ(prompts.Warning("x", mbYesNo), mrYes);
+}
+
+TEST(DialogPrompts, MessagesAndErrorsAreCaptionedWithTheProgramsTitle)
+{
+  TDialogPrompts prompts;
+  for (int error = 0; error < 2; ++error) {
+    WhenModal([](QWidget* Box) {
+      EXPECT_EQ(Box->windowTitle(), QStringLiteral("gui_tests"));
+      static_cast<QDialog*>(Box)->accept();
+    });
+    if (error)
+      prompts.ErrorBox("x");
+    else
+      prompts.ShowMessage("x");
+  }
 }
 
 TEST(DialogPrompts, TheInputBoxGivesBackTheEditedText)
