@@ -80,10 +80,15 @@ void CheckPrinterTakesJobs(const QPrinter& Printer)
   const QByteArray name = QueueName(Printer);
   cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
   if (!dest) {
+    // A queue that cannot be found may be one of a server that is not there.
+    const std::string reason = cupsLastErrorString();
+    http_t* server = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (!server)
+      throw EPrinter("The print system cannot be reached to print on " + Quoted(name) + ": " + cupsLastErrorString());
+    httpClose(server);
     if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
       throw EPrinter("The printer " + Quoted(name) + " does not exist");
-    throw EPrinter("The print system cannot be reached to print on " + Quoted(name) + ": " +
-                   cupsLastErrorString());
+    throw EPrinter("The print system refuses to print on " + Quoted(name) + ": " + reason);
   }
   const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   const bool refuses = accepting && std::string(accepting) == "false";
