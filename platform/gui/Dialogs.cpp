@@ -156,26 +156,21 @@ bool TDialogPrompts::PrintDialog(TPrintDialogData& Data)
   QPrinter& printer = Printer();
   // The copies are made by the program, not by the printer: the dialog starts on the last count.
   printer.setCopyCount(std::max(Data.Copies, 1));
-  if (!Data.PageNumsOption) {
-    // Without pages to choose, nothing remembered of an earlier range is offered or applied.
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setPageRanges(QPageRanges());
-  }
+  // Each run opens on all pages: no range of an earlier job is offered again or applied unseen.
+  printer.setPrintRange(QPrinter::AllPages);
+  printer.setPageRanges(QPageRanges());
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
   if (Data.PageNumsOption) options |= QAbstractPrintDialog::PrintPageRange;
   if (Data.SelectionOption) options |= QAbstractPrintDialog::PrintSelection;
   dialog.setOptions(options);
-  // A maximum below the minimum (-1 as laid out) means no limit. The dialog takes only the pages
-  // within its from and to pages: they span the whole document unless a range was chosen before.
+  // A maximum below the minimum (-1 as laid out) means no limit. The dialog takes only pages within
+  // its from and to pages: they span the whole document.
   const int minPage = std::max(Data.MinPage, 1);
   const int maxPage = Data.MaxPage < minPage ? 9999 : Data.MaxPage;
   dialog.setMinMax(minPage, maxPage);
-  if (Data.PageNumsOption && Data.PrintRange == prPageNums && Data.FromPage >= minPage && Data.ToPage >= Data.FromPage)
-    dialog.setFromTo(Data.FromPage, std::min(Data.ToPage, maxPage));
-  else
-    dialog.setFromTo(minPage, maxPage);
-  if (!Data.PageNumsOption) dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+  dialog.setFromTo(minPage, maxPage);
+  dialog.setPrintRange(QAbstractPrintDialog::AllPages);
   if (dialog.exec() != QDialog::Accepted) return false;
   Data.PageRanges.clear();
   switch (dialog.printRange()) {
