@@ -9,7 +9,7 @@
 #
 #   cupsd-sandbox.sh start DIR   starts the server and adds the queues; prints the socket's path
 #   cupsd-sandbox.sh stop DIR    stops it
-# Exit status 77 when the print server is not installed or cannot start here.
+# Exit status 77 when the print server is not installed, or cannot start or print here.
 set -u
 action=${1:-}
 dir=${2:-}
@@ -95,4 +95,17 @@ add() {  # name ppd
 }
 add A4Flat "$here/A4Flat.ppd"
 add Letter36 "$here/Letter36.ppd"
+
+# A server that starts may still be unable to run its filters here: one page must come out.
+lp=$(command -v lp || echo /usr/bin/lp)
+page=/usr/share/cups/data/default.pdf
+if [ ! -x "$lp" ] || [ ! -f "$page" ] || ! "$lp" -d A4Flat "$page" > /dev/null 2>&1; then
+  echo "the print server cannot print here" >&2; stop; exit 77
+fi
+for _ in $(seq 100); do
+  [ -s "$dir/out/A4Flat.pdf" ] && [ -z "$(lpstat -o A4Flat 2>/dev/null)" ] && break
+  sleep 0.1
+done
+[ -s "$dir/out/A4Flat.pdf" ] || { echo "the print server printed nothing" >&2; stop; exit 77; }
+: > "$dir/out/A4Flat.pdf"
 echo "$dir/cups.sock"
