@@ -7,7 +7,8 @@
 # Both print a job as PDF, after the filter that every PDF job passes (it applies the page ranges
 # and page sets that the job asks for), so the output is what a real printer would print.
 #
-#   cupsd-sandbox.sh start DIR   starts the server and adds the queues; prints the socket's path
+#   cupsd-sandbox.sh start DIR   starts the server (anew, if one runs in DIR) and adds the queues;
+#                                prints the socket's path
 #   cupsd-sandbox.sh stop DIR    stops it
 # Exit status 77 when the print server is not installed, or cannot start or print here.
 set -u
@@ -24,7 +25,8 @@ stop() {
   fi
 }
 
-if [ "$action" = stop ]; then stop; exit 0; fi
+stop  # a server that this folder already holds makes way for the new one
+[ "$action" = stop ] && exit 0
 
 cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
 lpadmin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
