@@ -71,10 +71,11 @@ class TFramePreviewHost : public TPreviewHost {
     F.PrintDialog1.PageNumsOption = On;
     F.PrintDialog1.SelectionOption = On;
   }
-  bool ExecutePrintDialog(int32_t& Copies) override
+  bool ExecutePrintDialog(int32_t& Copies, TPageSet& Set) override
   {
     if (!RunPrintDialog(F)) return false;
     Copies = F.PrintDialog1.Copies;
+    Set = F.PrintDialog1.PageSet;
     return true;
   }
   void RequestPreparation() override { F.SetTag(1); }
@@ -160,20 +161,21 @@ void TFrameForm::Print1Click()
   const TFont& font = RichEdit1->Font();
   const std::string& name = InfoList1.TagStr();
   const TPrintDialogData& dialog = PrintDialog1;
-  const auto print = [&](const std::string& Text) {
-    PrintText(PrintSink(), Text, name, font, FTabSize, key[0], key[1], key[2], key[3], key[4], key[5], key[6],
-              key[7], font, dialog.Copies);
+  const auto print = [&](const std::string& Text, const std::vector<TPageRange>& Ranges) {
+    PrintTextPages(PrintSink(), Text, name, font, FTabSize, key[0], key[1], key[2], key[3], key[4], key[5],
+                   key[6], key[7], font, Ranges, dialog.PageSet, dialog.Copies);
   };
   switch (dialog.PrintRange) {
     case prPageNums:
-      PrintTextRange(PrintSink(), text, name, font, FTabSize, key[0], key[1], key[2], key[3], key[4], key[5],
-                     key[6], key[7], font, dialog.FromPage, dialog.ToPage, dialog.Copies);
+      // Every range chosen, in turn; a dialog that gave none gave its first and last pages.
+      print(text, dialog.PageRanges.empty() ? std::vector<TPageRange>{{dialog.FromPage, dialog.ToPage}}
+                                            : dialog.PageRanges);
       break;
     case prSelection:
-      if (RichEdit1->SelLength() > 0) print(RichEdit1->SelText());
+      if (RichEdit1->SelLength() > 0) print(RichEdit1->SelText(), {});
       break;
     default:
-      print(text);
+      print(text, {});
       break;
   }
 }

@@ -451,22 +451,18 @@ TLayoutResult TPreviewBox::LayoutPage(TPrintCanvas& Canvas, std::string_view Dat
   return ::LayoutPage(Canvas, Data, Rect, FRun.TabSize, FRun.LineNumber, FirstLine, MeasureOnly);
 }
 
-void TPreviewBox::PrintAll(int32_t Copies)
+void TPreviewBox::PrintAll(int32_t Copies, TPageSet Set)
 {
   if (PageCount() == 0 || Copies < 1 || Copies > 1000) return;
   FRun.TimeStamp = CurrentTimeStamp();
-  const int32_t partition = FRun.Partition;
-  PrintPapers(*FPrinter, FRun.FileName, PaperCount(), Copies,
-              [&](int32_t K) { return RenderPaper((K - 1) * partition + 1); });
+  PrintPapers(*FPrinter, FRun.FileName, RangePapers(1, PageCount(), FRun.Partition, Set), Copies,
+              [&](const TJobPaper& J) { return RenderPaper(J.First); });
 }
 
-void TPreviewBox::PrintRange(int32_t From, int32_t To, int32_t Copies)
+void TPreviewBox::PrintRange(int32_t From, int32_t To, int32_t Copies, TPageSet Set)
 {
   if (PageCount() == 0 || Copies < 1 || Copies > 1000 || From < 1 || From > To || To > PageCount()) return;
   FRun.TimeStamp = CurrentTimeStamp();
-  const int32_t partition = FRun.Partition;
-  const int32_t first = From - (From - 1) % partition;
-  const int32_t papers = CeilDiv(To - first + 1, partition);
   // While the job runs, page To is the last page; the count comes back on every way out.
   struct TRestore {
     TPageList& Pages;
@@ -474,8 +470,8 @@ void TPreviewBox::PrintRange(int32_t From, int32_t To, int32_t Copies)
     ~TRestore() { Pages.PageCount = Count; }
   } restore{FPages, FPages.PageCount};
   FPages.PageCount = To;
-  PrintPapers(*FPrinter, FRun.FileName, papers, Copies,
-              [&](int32_t K) { return RenderPaper(K == 1 ? From : first + (K - 1) * partition); });
+  PrintPapers(*FPrinter, FRun.FileName, RangePapers(From, To, FRun.Partition, Set), Copies,
+              [&](const TJobPaper& J) { return RenderPaper(J.First); });
 }
 
 void TPreviewBox::MakePaperInfo()

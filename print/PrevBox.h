@@ -151,9 +151,10 @@ class TPreviewBox : public QScrollArea, public TComponent {
   // The paper holding page P, from P on; none outside 1..PageCount.
   std::optional<TSheet> RenderPaper(int32_t P);
   // Prints every paper, or pages From to To, in Copies (1..1000) collated copies on the current
-  // printer; nothing happens for a bad count or range or without pages. The time stamp is taken anew.
-  void PrintAll(int32_t Copies);
-  void PrintRange(int32_t From, int32_t To, int32_t Copies);
+  // printer, of which Set keeps the odd or even papers in each copy; nothing happens for a bad count
+  // or range or without pages. The time stamp is taken anew.
+  void PrintAll(int32_t Copies, TPageSet Set = psAllPages);
+  void PrintRange(int32_t From, int32_t To, int32_t Copies, TPageSet Set = psAllPages);
   void ReadPrinterMetrics();
   TLayoutResult LayoutPage(TPrintCanvas& Canvas, std::string_view Data, const TLayoutRect& Rect,
                            int32_t FirstLine, bool MeasureOnly);

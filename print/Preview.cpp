@@ -276,7 +276,8 @@ void TPreviewForm::UpdateButtons()
 void TPreviewForm::Button1Click()
 {
   int32_t copies = 1;
-  if (!FHost.ExecutePrintDialog(copies)) return;
+  TPageSet set = psAllPages;
+  if (!FHost.ExecutePrintDialog(copies, set)) return;
   TBusyCursor busy;
   TPreviewBox& box = *PreviewBox1;
   // The dialog may have chosen another printer or paper: the papers are laid out again for the
@@ -294,12 +295,12 @@ void TPreviewForm::Button1Click()
       box.Paginate();
   }
   if (RadioButton1->isChecked()) {
-    box.PrintAll(copies);
+    box.PrintAll(copies, set);
   } else {
     const int32_t last = std::min<int64_t>(static_cast<int64_t>(box.ImageCount()) * box.Partition() +
                                                box.StartPage() - 1,
                                            box.PageCount());
-    box.PrintRange(box.StartPage(), last, copies);
+    box.PrintRange(box.StartPage(), last, copies, set);
   }
 }
 

@@ -47,9 +47,9 @@ class TPreviewHost {
   // The whole document rendered in the current display mode, the shown block's edits stored first.
   virtual std::string WholeDocumentText() = 0;
   // The print dialog: its page-range and selection options on or off, and a run of it that gives
-  // the copies; False when it was cancelled.
+  // the copies and the papers of each copy that are printed; False when it was cancelled.
   virtual void SetPrintRangeOptions(bool On) = 0;
-  virtual bool ExecutePrintDialog(int32_t& Copies) = 0;
+  virtual bool ExecutePrintDialog(int32_t& Copies, TPageSet& Set) = 0;
   // The window is shown and waits for PreparePreview; the window has closed.
   virtual void RequestPreparation() = 0;
   virtual void PreviewClosed() = 0;

@@ -412,16 +412,28 @@ std::optional<TSheet> RenderPaper(const TPrintRun& Run, const TPageList& Pages, 
   return canvas.TakeSheet();
 }
 
-void PrintPapers(TPrintSink& Printer, const std::string& FileName, int32_t Papers, int32_t Copies,
-                 const std::function<std::optional<TSheet>(int32_t)>& Render)
+std::vector<TJobPaper> RangePapers(int32_t From, int32_t To, int32_t Partition, TPageSet Set)
 {
-  if (Papers < 1 || Copies < 1) return;
+  std::vector<TJobPaper> papers;
+  if (From < 1 || To < From || Partition < 1) return papers;
+  for (int32_t first = From; first <= To; first = first - (first - 1) % Partition + Partition) {
+    const int32_t number = (first - 1) / Partition + 1;
+    if (Set == psAllPages || (number % 2 == 1) == (Set == psOddPages))
+      papers.push_back({first, std::min(To, first - (first - 1) % Partition + Partition - 1)});
+  }
+  return papers;
+}
+
+void PrintPapers(TPrintSink& Printer, const std::string& FileName, const std::vector<TJobPaper>& Papers,
+                 int32_t Copies, const std::function<std::optional<TSheet>(const TJobPaper&)>& Render)
+{
+  if (Papers.empty() || Copies < 1) return;
   Printer.BeginDoc(FileNamePart(FileName));
   try {
     for (int32_t copy = 1; copy <= Copies; ++copy) {
-      for (int32_t k = 1; k <= Papers; ++k) {
-        if (const std::optional<TSheet> sheet = Render(k)) Printer.Draw(*sheet);
-        if (k < Papers) Printer.NewPage();
+      for (size_t k = 0; k < Papers.size(); ++k) {
+        if (const std::optional<TSheet> sheet = Render(Papers[k])) Printer.Draw(*sheet);
+        if (k + 1 < Papers.size()) Printer.NewPage();
       }
       if (copy < Copies) Printer.NewPage();
     }
@@ -448,11 +460,12 @@ int32_t AdjustedMargin(int32_t Margin, int32_t Edge, int32_t Dpi)
 int32_t PrintPages(TPrintSink& Printer, const std::string& Text, const std::string& FileName, const TFont& Font,
                    int32_t TabSize, int32_t LineNumber, int32_t LeftMargin, int32_t RightMargin,
                    int32_t TopMargin, int32_t BottomMargin, int32_t Partition, int32_t PartitionGap,
-                   int32_t PrintOption, const TFont& OptionFont, int32_t FromPage, int32_t ToPage,
-                   int32_t Copies)
+                   int32_t PrintOption, const TFont& OptionFont, const std::vector<TPageRange>& Ranges,
+                   TPageSet Set, int32_t Copies)
 {
+  const bool fromBelowOne = std::any_of(Ranges.begin(), Ranges.end(), [](const TPageRange& R) { return R.From < 1; });
   if (Copies < 1 || Copies > 1000 || !LayoutArgumentsValid(TabSize, LineNumber) || Partition < 1 ||
-      Partition > 256 || PartitionGap < 0 || PartitionGap > 1024 || FromPage < 1)
+      Partition > 256 || PartitionGap < 0 || PartitionGap > 1024 || fromBelowOne)
     return 0;
   TPrintRun run;
   run.TimeStamp = CurrentTimeStamp();
@@ -472,16 +485,30 @@ int32_t PrintPages(TPrintSink& Printer, const std::string& Text, const std::stri
   run.PartitionGap = PartitionGap;
   run.PrintOption = PrintOption;
 
+  // The text after the last page asked for is not laid out; a range that ends before page 1 lays
+  // out no page.
+  int32_t maxPages = Ranges.empty() ? -1 : 0;
+  for (const TPageRange& r : Ranges) maxPages = std::max(maxPages, r.To);
   TSheetCanvas canvas = PaperCanvas(m, run.Font);
-  const TPageList pages = PaginateText(canvas, run, ToPage < 0 ? -1 : ToPage);
-  const int32_t last = ToPage < 0 ? pages.PageCount : std::min(ToPage, pages.PageCount);
-  const int32_t first = FromPage - (FromPage - 1) % Partition;
-  const int32_t span = last - first + 1;
-  const int32_t papers = last < FromPage ? 0 : span / Partition + (span % Partition != 0 ? 1 : 0);
-  PrintPapers(Printer, FileName, papers, Copies, [&](int32_t K) {
-    return RenderPaper(run, pages, K == 1 ? FromPage : first + (K - 1) * Partition);
+  TPageList pages = PaginateText(canvas, run, maxPages);
+  const int32_t count = pages.PageCount;
+  std::vector<TJobPaper> papers;
+  for (const TPageRange& r : Ranges.empty() ? std::vector<TPageRange>{{1, count}} : Ranges) {
+    const std::vector<TJobPaper> more = RangePapers(r.From, std::min(r.To, count), Partition, Set);
+    papers.insert(papers.end(), more.begin(), more.end());
+  }
+  PrintPapers(Printer, FileName, papers, Copies, [&](const TJobPaper& J) {
+    // The pages after the paper's last one stay empty.
+    struct TRestore {
+      TPageList& Pages;
+      int32_t Count;
+      ~TRestore() { Pages.PageCount = Count; }
+    } restore{pages, count};
+    pages.PageCount = J.Last;
+    return RenderPaper(run, pages, J.First);
   });
-  return pages.PageCount > 0 ? pages.PageCount - FromPage + 1 : 0;
+  if (Ranges.empty()) return count;
+  return count > 0 ? count - Ranges.front().From + 1 : 0;
 }
 
 }  // namespace
@@ -492,7 +519,7 @@ int32_t PrintText(TPrintSink& Printer, const std::string& Text, const std::strin
                   int32_t PrintOption, const TFont& OptionFont, int32_t Copies)
 {
   return PrintPages(Printer, Text, FileName, Font, TabSize, LineNumber, LeftMargin, RightMargin, TopMargin,
-                    BottomMargin, Partition, PartitionGap, PrintOption, OptionFont, 1, -1, Copies);
+                    BottomMargin, Partition, PartitionGap, PrintOption, OptionFont, {}, psAllPages, Copies);
 }
 
 int32_t PrintTextRange(TPrintSink& Printer, const std::string& Text, const std::string& FileName,
@@ -501,10 +528,19 @@ int32_t PrintTextRange(TPrintSink& Printer, const std::string& Text, const std::
                        int32_t PartitionGap, int32_t PrintOption, const TFont& OptionFont, int32_t FromPage,
                        int32_t ToPage, int32_t Copies)
 {
-  // A range that ends before page 1 lays out no page.
   return PrintPages(Printer, Text, FileName, Font, TabSize, LineNumber, LeftMargin, RightMargin, TopMargin,
-                    BottomMargin, Partition, PartitionGap, PrintOption, OptionFont, FromPage,
-                    std::max(ToPage, 0), Copies);
+                    BottomMargin, Partition, PartitionGap, PrintOption, OptionFont, {{FromPage, ToPage}},
+                    psAllPages, Copies);
+}
+
+int32_t PrintTextPages(TPrintSink& Printer, const std::string& Text, const std::string& FileName,
+                       const TFont& Font, int32_t TabSize, int32_t LineNumber, int32_t LeftMargin,
+                       int32_t RightMargin, int32_t TopMargin, int32_t BottomMargin, int32_t Partition,
+                       int32_t PartitionGap, int32_t PrintOption, const TFont& OptionFont,
+                       const std::vector<TPageRange>& Ranges, TPageSet Set, int32_t Copies)
+{
+  return PrintPages(Printer, Text, FileName, Font, TabSize, LineNumber, LeftMargin, RightMargin, TopMargin,
+                    BottomMargin, Partition, PartitionGap, PrintOption, OptionFont, Ranges, Set, Copies);
 }
 
 std::string FileNamePart(const std::string& Path)

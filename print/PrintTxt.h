@@ -168,12 +168,23 @@ bool DrawPaper(TPrintCanvas& Canvas, const TPrintRun& Run, const TPageList& Page
 // The same paper recorded with the real fonts; none when P lies outside 1..PageCount.
 std::optional<TSheet> RenderPaper(const TPrintRun& Run, const TPageList& Pages, int32_t P);
 
-// One print job on Printer, titled with the file-name part of FileName, of Papers papers in Copies
-// collated copies: Render(k) gives paper k (from 1), none leaving its page blank. Every paper of every
-// copy is rendered afresh. Starts no job when there is no paper. An error while papers are rendered
-// or printed aborts the job and is passed on.
-void PrintPapers(TPrintSink& Printer, const std::string& FileName, int32_t Papers, int32_t Copies,
-                 const std::function<std::optional<TSheet>(int32_t)>& Render);
+// One paper of a print job: the page that it starts at and the last page that it shows.
+struct TJobPaper {
+  int32_t First = 1, Last = 1;
+  bool operator==(const TJobPaper&) const = default;
+};
+// The papers that hold pages From to To in pages of Partition columns, in order: the first starts at
+// From (the columns before it stay empty), each other one at its first page; none when To < From.
+// Of these, the ones that Set keeps by their number in the document (page P is on paper
+// (P - 1) div Partition + 1).
+std::vector<TJobPaper> RangePapers(int32_t From, int32_t To, int32_t Partition, TPageSet Set = psAllPages);
+
+// One print job on Printer, titled with the file-name part of FileName, of Papers in Copies collated
+// copies: Render gives a paper's sheet, none leaving its page blank. Every paper of every copy is
+// rendered afresh. Starts no job when there is no paper. An error while papers are rendered or
+// printed aborts the job and is passed on.
+void PrintPapers(TPrintSink& Printer, const std::string& FileName, const std::vector<TJobPaper>& Papers,
+                 int32_t Copies, const std::function<std::optional<TSheet>(const TJobPaper&)>& Render);
 
 // Direct printing of Text on Printer in pages of Partition columns, with the header and footer items
 // of PrintOption; the margins (1/100 inch) are moved out of the unprintable edges and kept within 3
@@ -193,6 +204,17 @@ int32_t PrintTextRange(TPrintSink& Printer, const std::string& Text, const std::
                        int32_t RightMargin, int32_t TopMargin, int32_t BottomMargin, int32_t Partition,
                        int32_t PartitionGap, int32_t PrintOption, const TFont& OptionFont, int32_t FromPage,
                        int32_t ToPage, int32_t Copies);
+
+// Direct printing of the pages in Ranges (ascending, each From at least 1; none for every page) in one
+// job, each copy holding the papers of every range in turn, of which Set keeps the odd or even ones.
+// Gives what PrintText gives without ranges, and otherwise what PrintTextRange gives for pages from
+// the first range's From to the last range's To; 0 without printing for the parameters that they
+// refuse.
+int32_t PrintTextPages(TPrintSink& Printer, const std::string& Text, const std::string& FileName,
+                       const TFont& Font, int32_t TabSize, int32_t LineNumber, int32_t LeftMargin,
+                       int32_t RightMargin, int32_t TopMargin, int32_t BottomMargin, int32_t Partition,
+                       int32_t PartitionGap, int32_t PrintOption, const TFont& OptionFont,
+                       const std::vector<TPageRange>& Ranges, TPageSet Set, int32_t Copies);
 
 // The part of Path after its last "/": the name printed in the header.
 std::string FileNamePart(const std::string& Path);

@@ -4,7 +4,9 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-ipafont-gothic qt6-translations-l10n xvfb xauth xxd)
+          libbenchmark-dev fonts-ipafont-gothic qt6-translations-l10n xvfb xauth xxd libcups2-dev
+          # a print server of the tests' own, its PDF filter and a reader of the PDF files it writes
+          cups-daemon cups-client cups-filters poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

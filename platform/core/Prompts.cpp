@@ -116,6 +116,10 @@ bool TScriptedPrompts::PrintDialog(TPrintDialogData& Data)
   Data.PrintRange = a.PrintRange;
   Data.FromPage = a.FromPage;
   Data.ToPage = a.ToPage;
+  Data.PageRanges.clear();
+  if (a.PrintRange == prPageNums)
+    Data.PageRanges = a.PageRanges.empty() ? std::vector<TPageRange>{{a.FromPage, a.ToPage}} : a.PageRanges;
+  Data.PageSet = a.PageSet;
   Data.Copies = a.Copies;
   return true;
 }

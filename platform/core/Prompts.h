@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Graphics.h"
 
@@ -27,11 +28,21 @@ struct TFileDialogData {
 
 // The print dialog's options and page limits, and what the user chose.
 enum TPrintRange { prAllPages, prSelection, prPageNums };
+// Which papers of each copy are printed, by their number in the document.
+enum TPageSet { psAllPages, psOddPages, psEvenPages };
+struct TPageRange {
+  int From = 1, To = 1;
+  bool operator==(const TPageRange&) const = default;
+};
 struct TPrintDialogData {
   bool PageNumsOption = true;   // pages can be chosen
   bool SelectionOption = true;  // the selection can be chosen
   int FromPage = 1, ToPage = -1, MinPage = 1, MaxPage = -1;
   TPrintRange PrintRange = prAllPages;
+  // The pages chosen, ascending, when PrintRange is prPageNums; FromPage and ToPage are the first
+  // and the last of them.
+  std::vector<TPageRange> PageRanges;
+  TPageSet PageSet = psAllPages;
   int Copies = 1;
 };
 

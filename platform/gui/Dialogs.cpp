@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageRanges>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -14,6 +15,7 @@
 
 #include "platform/gui/Codec.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Printer.h"
 #include "platform/gui/QtFonts.h"
 
 namespace {
@@ -154,22 +156,38 @@ bool TDialogPrompts::FontDialog(TFont& Font)
 bool TDialogPrompts::PrintDialog(TPrintDialogData& Data)
 {
   QPrinter& printer = Printer();
+  // The copies are made by the program, not by the printer: the dialog starts on the last count.
+  printer.setCopyCount(std::max(Data.Copies, 1));
+  // Each run opens on all pages: no range of an earlier job is offered again or applied unseen.
+  printer.setPrintRange(QPrinter::AllPages);
+  printer.setPageRanges(QPageRanges());
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
   if (Data.PageNumsOption) options |= QAbstractPrintDialog::PrintPageRange;
   if (Data.SelectionOption) options |= QAbstractPrintDialog::PrintSelection;
   dialog.setOptions(options);
-  // A maximum below the minimum (-1 as laid out) means no limit.
-  dialog.setMinMax(std::max(Data.MinPage, 1), Data.MaxPage < Data.MinPage ? 9999 : Data.MaxPage);
-  if (Data.ToPage >= Data.FromPage && Data.FromPage > 0) dialog.setFromTo(Data.FromPage, Data.ToPage);
+  // A maximum below the minimum (-1 as laid out) means no limit. The dialog takes only pages within
+  // its from and to pages: they span the whole document.
+  const int minPage = std::max(Data.MinPage, 1);
+  const int maxPage = Data.MaxPage < minPage ? 9999 : Data.MaxPage;
+  dialog.setMinMax(minPage, maxPage);
+  dialog.setFromTo(minPage, maxPage);
+  dialog.setPrintRange(QAbstractPrintDialog::AllPages);
   if (dialog.exec() != QDialog::Accepted) return false;
+  Data.PageRanges.clear();
   switch (dialog.printRange()) {
     case QAbstractPrintDialog::Selection: Data.PrintRange = prSelection; break;
-    case QAbstractPrintDialog::PageRange: Data.PrintRange = prPageNums; break;
+    case QAbstractPrintDialog::PageRange: Data.PrintRange = Data.PageNumsOption ? prPageNums : prAllPages; break;
     default: Data.PrintRange = prAllPages; break;
   }
-  Data.FromPage = dialog.fromPage();
-  Data.ToPage = dialog.toPage();
+  if (Data.PrintRange == prPageNums) {
+    for (const QPageRanges::Range& r : printer.pageRanges().toRangeList()) Data.PageRanges.push_back({r.from, r.to});
+    if (Data.PageRanges.empty()) Data.PageRanges.push_back({dialog.fromPage(), dialog.toPage()});
+    Data.FromPage = Data.PageRanges.front().From;
+    Data.ToPage = Data.PageRanges.back().To;
+  }
+  Data.PageSet = TakePageChoices(printer, Data.PrintRange == prPageNums ? Data.FromPage : 0);
+  if (Data.PrintRange == prSelection) Data.PageSet = psAllPages;
   Data.Copies = printer.copyCount();
   return true;
 }

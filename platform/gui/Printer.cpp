@@ -1,6 +1,10 @@
 #include "platform/gui/Printer.h"
 
+#include <cups/cups.h>
+
 #include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPrintEngine>
 #include <QImage>
 #include <QPainter>
 #include <QFile>
@@ -14,7 +18,8 @@
 
 TPrinterDevice ReadPrinterDevice(const QPrinter& Printer)
 {
-  if (!Printer.isValid()) throw EPrinter("The printer is not valid");
+  if (!Printer.isValid())
+    throw EPrinter("The printer \"" + Printer.printerName().toStdString() + "\" is not valid");
   const QRectF paper = Printer.paperRect(QPrinter::DevicePixel);
   const QRectF page = Printer.pageRect(QPrinter::DevicePixel);
   TPrinterDevice d;
@@ -32,6 +37,84 @@ TPrinterDevice ReadPrinterDevice(const QPrinter& Printer)
   d.EmptySheetWidth = d.PrintableWidth;
   d.EmptySheetHeight = d.PrintableHeight;
   return d;
+}
+
+void UsePrintableArea(QPrinter& Printer)
+{
+  QPageSize size = Printer.pageLayout().pageSize();
+  if (Printer.outputFormat() == QPrinter::NativeFormat) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(Printer.printerName());
+    const QList<QPageSize> offered = info.supportedPageSizes();
+    const bool known = std::any_of(offered.begin(), offered.end(),
+                                   [&](const QPageSize& S) { return S.isEquivalentTo(size); });
+    if (!known && info.defaultPageSize().isValid()) size = info.defaultPageSize();
+  }
+  // Setting the size asks the printer for its unprintable edges on this paper in the current
+  // orientation; the margins then shrink to them.
+  Printer.setPageSize(size);
+  const QPageLayout layout = Printer.pageLayout();
+  Printer.setFullPage(false);
+  Printer.setPageMargins(layout.minimumMargins(), layout.units());
+}
+
+namespace {
+
+bool PrintsToFile(const QPrinter& Printer)
+{
+  return Printer.outputFormat() != QPrinter::NativeFormat || Printer.printerName().isEmpty();
+}
+
+// The queue's name without the instance that may follow a "/".
+QByteArray QueueName(const QPrinter& Printer) { return Printer.printerName().section(QChar('/'), 0, 0).toLocal8Bit(); }
+
+std::string Quoted(const QByteArray& Name) { return "\"" + Name.toStdString() + "\""; }
+
+// The job options under which Qt's CUPS engine keeps what it hands to the print system.
+const auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+}  // namespace
+
+void CheckPrinterTakesJobs(const QPrinter& Printer)
+{
+  if (PrintsToFile(Printer)) return;
+  const QByteArray name = QueueName(Printer);
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+  if (!dest) {
+    // A queue that cannot be found may be one of a server that is not there.
+    const std::string reason = cupsLastErrorString();
+    http_t* server = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (!server)
+      throw EPrinter("The print system cannot be reached to print on " + Quoted(name) + ": " + cupsLastErrorString());
+    httpClose(server);
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+      throw EPrinter("The printer " + Quoted(name) + " does not exist");
+    throw EPrinter("The print system refuses to print on " + Quoted(name) + ": " + reason);
+  }
+  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  const bool refuses = accepting && std::string(accepting) == "false";
+  cupsFreeDests(1, dest);
+  if (refuses) throw EPrinter("The printer " + Quoted(name) + " does not accept jobs");
+}
+
+TPageSet TakePageChoices(QPrinter& Printer, int RangeFrom)
+{
+  QPrintEngine* engine = Printer.printEngine();
+  if (!engine) return psAllPages;
+  QStringList options = engine->property(CupsOptions).toStringList();
+  TPageSet set = psAllPages;
+  QStringList kept;
+  for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+    const QString& key = options[i];
+    if (key == QStringLiteral("page-set"))
+      set = options[i + 1] == QStringLiteral("odd") ? psOddPages : options[i + 1] == QStringLiteral("even") ? psEvenPages : psAllPages;
+    else if (key != QStringLiteral("page-ranges"))
+      kept << key << options[i + 1];
+  }
+  // The dialog counts the set from the first page that the print system gets: for a range that
+  // begins on an even page, it has swapped odd and even.
+  if (RangeFrom > 0 && RangeFrom % 2 == 0 && set != psAllPages) set = set == psOddPages ? psEvenPages : psOddPages;
+  if (kept != options) engine->setProperty(CupsOptions, kept);
+  return set;
 }
 
 QFont PrinterFont(const QFont& Font, int32_t DpiY)
@@ -157,15 +240,25 @@ TQPrinterSink::TQPrinterSink(QPrinter& Printer) : FPrinter(Printer) {}
 
 TQPrinterSink::~TQPrinterSink() { Abort(); }
 
-TPrinterDevice TQPrinterSink::Device() { return ReadPrinterDevice(FPrinter); }
+TPrinterDevice TQPrinterSink::Device()
+{
+  UsePrintableArea(FPrinter);
+  return ReadPrinterDevice(FPrinter);
+}
 
 void TQPrinterSink::BeginDoc(const std::string& Title)
 {
   if (FPainter) throw EPrinter("A print job is already open");
+  CheckPrinterTakesJobs(FPrinter);
+  UsePrintableArea(FPrinter);
   FPrinter.setDocName(QFile::decodeName(QByteArray::fromStdString(Title)));
+  FCopies = FPrinter.copyCount();
   FPrinter.setCopyCount(1);
   auto painter = std::make_unique<QPainter>();
-  if (!painter->begin(&FPrinter)) throw EPrinter("The printer could not start the print job");
+  if (!painter->begin(&FPrinter)) {
+    FPrinter.setCopyCount(FCopies);
+    throw EPrinter("The printer could not start the print job");
+  }
   FPainter = std::move(painter);
 }
 
@@ -183,9 +276,14 @@ void TQPrinterSink::Draw(const TSheet& Sheet)
 void TQPrinterSink::EndDoc()
 {
   if (!FPainter) throw EPrinter("No print job is open");
+  // The job goes to the print system as the painter ends; what the print system answered to it is
+  // the last answer it gave on this thread.
   const bool ended = FPainter->end();
-  FPainter.reset();
+  EndJob();
   if (!ended) throw EPrinter("The printer could not finish the print job");
+  if (!PrintsToFile(FPrinter) && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+    throw EPrinter("The printer " + Quoted(QueueName(FPrinter)) + " did not take the print job: " +
+                   cupsLastErrorString());
 }
 
 void TQPrinterSink::Abort()
@@ -193,7 +291,13 @@ void TQPrinterSink::Abort()
   if (!FPainter) return;
   FPrinter.abort();
   FPainter->end();
+  EndJob();
+}
+
+void TQPrinterSink::EndJob()
+{
   FPainter.reset();
+  FPrinter.setCopyCount(FCopies);
 }
 
 std::unique_ptr<QPrinter> NewSystemPrinter()

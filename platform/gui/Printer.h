@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Prompts.h"
 #include "platform/core/SysUtils.h"
 
 class QImage;
@@ -40,6 +41,20 @@ struct TPrinterDevice {
 // Reads the device values of Printer (in its current resolution, paper and orientation). Linux
 // printers offer no scale factor: it is 100. Raises EPrinter when the printer is not valid.
 TPrinterDevice ReadPrinterDevice(const QPrinter& Printer);
+
+// Sets Printer up for the printer chosen in it now: a paper size that the printer offers (its
+// default one when the size set is not among them) and margins as narrow as the printer allows, so
+// that the printable area is the printer's own. A PDF file has no unprintable edges.
+void UsePrintableArea(QPrinter& Printer);
+
+// Raises EPrinter, naming the printer, when the print system cannot be reached or Printer's queue
+// does not exist or takes no jobs. Output to a file is not checked.
+void CheckPrinterTakesJobs(const QPrinter& Printer);
+
+// The choices of pages that the print dialog left on Printer for the print system to apply to the
+// whole job; they are taken off it, so that the print system applies none of them a second time.
+// Gives the page set the user chose. RangeFrom is the first page of the chosen range, 0 for none.
+TPageSet TakePageChoices(QPrinter& Printer, int RangeFrom);
 
 // Where the print layout measures and draws text. Texts are Shift-JIS bytes; widths, heights and
 // positions are in the canvas's units (printer dots); a text drawn at (X, Y) has the top of its row
@@ -130,8 +145,11 @@ class TPrintSink {
   virtual void Abort() = 0;
 };
 
-// Print jobs on a QPrinter. Each job prints one copy: the printer's own copy count is set to 1, so
-// that copies are made by the caller, collated. Raises EPrinter when the printer refuses a step.
+// Print jobs on a QPrinter. Each job prints one copy: the printer's own copy count is set to 1 for the
+// job, so that copies are made by the caller, collated, and given back afterwards. The device values
+// are those of the printer's printable area (UsePrintableArea). Raises EPrinter when the printer
+// refuses a step; a job that the print system does not take, before it starts or when it ends, is
+// refused, with the printer named.
 class TQPrinterSink : public TPrintSink {
  public:
   explicit TQPrinterSink(QPrinter& Printer);
@@ -147,8 +165,11 @@ class TQPrinterSink : public TPrintSink {
   void Abort() override;
 
  private:
+  void EndJob();
+
   QPrinter& FPrinter;
   std::unique_ptr<QPainter> FPainter;  // while a job is open
+  int FCopies = 1;                     // the printer's copy count before the job
 };
 
 // A printer for the system's default printer, or for a PDF file when no printer is installed.

@@ -2,6 +2,7 @@
 // a selection and the three answers of the question, the whole document in dump mode, page ranges,
 // and what a failing key or printer leaves behind.
 #include <QApplication>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,20 @@ TEST_F(FramePrintTest, APageRangePrintsThosePagesOnly)
   const size_t rows = static_cast<size_t>(RowsPerPage(Sink.FixedDevice));
   EXPECT_EQ(RowsStarting(Sink.Sheets[0], "p2 ").size(), rows);
   EXPECT_EQ(RowsStarting(Sink.Sheets[1], "p3 ").size(), rows);
+
+  // Several ranges ("2,4-5"), even papers only, in two copies: one job of each range in turn.
+  Sink.Steps.clear();
+  Sink.Sheets.clear();
+  TScriptedPrompts::TAnswer ranges = PrintAnswer(prPageNums, 2, 5, 2);
+  ranges.PageRanges = {{2, 2}, {4, 5}};
+  ranges.PageSet = psEvenPages;
+  Prompts.Script(ranges);
+  Form->Print1Click();
+  std::vector<int> printed;
+  for (const TSheet& sheet : Sink.Sheets)
+    for (int page : FooterPages(sheet)) printed.push_back(page);
+  EXPECT_EQ(printed, (std::vector<int>{2, 4, 2, 4}));
+  EXPECT_EQ(std::count(Sink.Steps.begin(), Sink.Steps.end(), "begin f.txt"), 1);
 }
 
 TEST_F(FramePrintTest, NothingHappensForAnEmptyEditorOrACancelledDialog)

@@ -342,6 +342,44 @@ TEST_F(PreviewFormTest, ThePrintDialogHasNoRangeWhileTheWindowIsOpenAndGetsItBac
   }
 }
 
+TEST_F(PreviewFormTest, AfterARangePrintedFromTheMenuThePreviewPrintsEveryPaperInTheCopiesKept)
+{
+  OpenPrinting(PagesOfText(4, RowsPerPage(Sink.FixedDevice)));
+  TPrintPrompts prompts;
+  TScriptedPrompts::TAnswer ranged = PrintAnswer(prPageNums, 2, 3, 2);
+  ranged.PageSet = psOddPages;
+  prompts.Script(ranged);
+  Form->Print1->trigger();
+  const auto printed = [this] {
+    std::vector<int> pages;
+    for (const TSheet& sheet : Sink.Sheets)
+      for (int page : FooterPages(sheet)) pages.push_back(page);
+    Sink.Sheets.clear();
+    return pages;
+  };
+  EXPECT_EQ(printed(), (std::vector<int>{3, 3}));
+  // The preview's dialog opens without pages to choose and on the copies of the last job; what the
+  // menu's dialog chose of pages does not apply.
+  prompts.OnPrintDialog = [](const TPrintDialogData& D) {
+    EXPECT_FALSE(D.PageNumsOption);
+    EXPECT_EQ(D.Copies, 2);
+  };
+  prompts.Script(PrintAnswer(prAllPages, 1, 1, 2));
+  Preview([&](TPreviewForm& F) {
+    ASSERT_TRUE(F.RadioButton1->isChecked());
+    Click(F.Button1);
+  });
+  ASSERT_EQ(prompts.Offered.size(), 2u);
+  EXPECT_EQ(printed(), (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 4}));
+  // The menu's dialog again offers pages, on the copies kept.
+  prompts.OnPrintDialog = {};
+  prompts.Script(mrCancel);
+  Form->Print1->trigger();
+  ASSERT_EQ(prompts.Offered.size(), 3u);
+  EXPECT_TRUE(prompts.Offered[2].PageNumsOption);
+  EXPECT_EQ(prompts.Offered[2].Copies, 2);
+}
+
 TEST_F(PreviewFormTest, PrintingAfterTheDialogChangedThePrinterLaysThePapersOutForIt)
 {
   // One A4 page at 600 dpi holds more rows than a letter page at 72 dpi in the same font.

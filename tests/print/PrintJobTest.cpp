@@ -207,12 +207,20 @@ TEST(PrintJobs, APdfPrinterGetsOneJobOfEveryCopyTitledWithTheFileName)
   printer.setResolution(300);
   printer.setCopyCount(2);
   TQPrinterSink sink(printer);
+  // A PDF file is printed to its edges.
+  const TPrinterDevice device = sink.Device();
+  EXPECT_EQ(device.OffsetX, 0);
+  EXPECT_EQ(device.OffsetY, 0);
+  EXPECT_EQ(device.PrintableWidth, device.PaperWidth);
+  EXPECT_EQ(device.PrintableHeight, device.PaperHeight);
   TArgs a;
-  a.Text = PagesOfText(2, RowsPerPage(sink.Device()));
+  a.Text = PagesOfText(2, RowsPerPage(device));
   a.Copies = 2;
   EXPECT_EQ(Print(sink, a), 2);
   EXPECT_EQ(printer.docName(), "memo.txt");
-  EXPECT_EQ(printer.copyCount(), 1);  // the copies were made by the job
+  // The copies were made by the job: the PDF holds 4 pages, and the user's count stays for the next
+  // print dialog.
+  EXPECT_EQ(printer.copyCount(), 2);
   QFile pdf(temp.filePath("job.pdf"));
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.readAll().contains("/Count 4"));
