@@ -433,12 +433,17 @@ void TRichEdit::UpdateScrollBars()
   v->setPageStep(FLayout.ViewLines());
   v->setValue(FLayout.TopLine());
   QScrollBar* h = horizontalScrollBar();
-  const int width = FLayout.WordWrap() ? 0 : FLayout.MaxLineWidth() + 2 * LeftMargin + 1;
-  h->setRange(0, std::max(0, width - viewport()->width()));
+  h->setRange(0, MaxLeftX());
   h->setPageStep(viewport()->width());
   h->setSingleStep(FMeasurer->CharWidth());
   h->setValue(FLeftX);
   FSettingBars = false;
+}
+
+int TRichEdit::MaxLeftX() const
+{
+  const int width = FLayout.WordWrap() ? 0 : FLayout.MaxLineWidth() + 2 * LeftMargin + 1;
+  return std::max(0, width - viewport()->width());
 }
 
 bool TRichEdit::CaretInView() const
@@ -929,6 +934,8 @@ void TRichEdit::InputMethod(QInputMethodEvent* E)
   // The view follows the input method's caret while composing, and the caret when the composition
   // ends, committed or cancelled.
   UpdateViewLines();
+  // Composing may have scrolled past the widest line, where the text alone cannot scroll.
+  if (wasComposing && FPreedit.isEmpty()) FLeftX = std::min(FLeftX, MaxLeftX());
   if (wasComposing || !FPreedit.isEmpty()) EnsureCaretVisible();
   viewport()->update();
   updateMicroFocus();

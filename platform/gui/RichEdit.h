@@ -180,6 +180,8 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   // so that scrolling to the caret keeps the input method's caret in view too.
   void UpdateViewLines();
   void UpdateScrollBars();
+  // How far the view scrolls sideways at most: to the end of the widest line.
+  int MaxLeftX() const;
   void EnsureCaretVisible();
   // Whether the caret stands inside the view; false while the text waits for its layout. A change
   // that lays the text out again keeps the first visible byte, and then with KeepCaret scrolls as

@@ -574,15 +574,25 @@ TEST_F(TInputPane, WithoutWrapTheCaretComesBackIntoViewWhenALongCompositionEnds)
 {
   const QString preedit = QString::fromUtf8("にほんごにほんごにほんごにほんごにほんごにほんごにほんごにほんご");
   Edit.SetWordWrap(false);
-  for (const bool commit : {false, true}) {
-    Edit.SetText("ab\r\ncd");
-    Edit.SetSelStart(1);
-    Compose(preedit);
-    ASSERT_TRUE(InView(ImCaret()));
-    ASSERT_LT(ImCaret().x() - Edit.fontMetrics().horizontalAdvance(preedit), 0);  // the caret went off to the left
-    Compose(QString(), commit ? preedit : QString());  // Escape in the input method sends no commit
-    EXPECT_EQ(Edit.Text(), commit ? "a" + Sjis("にほんごにほんごにほんごにほんごにほんごにほんごにほんごにほんご") + "b\r\ncd" : "ab\r\ncd");
-    EXPECT_TRUE(InView(ImCaret())) << commit;
+  // A line much narrower than the view, and one that nearly fills it with the caret at its end.
+  const std::string wide(static_cast<size_t>(Edit.viewport()->width() * 3 / 4 / Edit.fontMetrics().horizontalAdvance('x')), 'x');
+  for (const std::string& line : {std::string("ab"), wide}) {
+    for (const bool commit : {false, true}) {
+      const std::string text = line + "\r\ncd";
+      Edit.SetText(text);
+      const int caret = static_cast<int>(line.size());
+      Edit.SetSelStart(caret);
+      const QRect unscrolled = ImCaret();
+      Compose(preedit);
+      ASSERT_TRUE(InView(ImCaret()));
+      ASSERT_LT(ImCaret().x() - Edit.fontMetrics().horizontalAdvance(preedit), 0);  // the caret went off to the left
+      Compose(QString(), commit ? preedit : QString());  // Escape in the input method sends no commit
+      const std::string composed = line + Sjis("にほんごにほんごにほんごにほんごにほんごにほんごにほんごにほんご") + "\r\ncd";
+      EXPECT_EQ(Edit.Text(), commit ? composed : text);
+      EXPECT_TRUE(InView(ImCaret())) << caret << " " << commit;
+      // Cancelled, the view scrolls no further than the text reaches: back to the lines' start.
+      if (!commit) EXPECT_EQ(ImCaret(), unscrolled) << caret;
+    }
   }
 }
 
