@@ -523,8 +523,12 @@ TEST_F(TInputPane, APressWhileComposingCommitsTheCompositionWhereItStoodOnce)
     EXPECT_EQ(Edit.Resets, 1) << c.Name;
     EXPECT_EQ(Edit.SelStart(), c.Landing) << c.Name;
     EXPECT_EQ(Edit.SelLength(), 0) << c.Name;
-    // The input method's own commit of that composition, which it may send when reset, goes nowhere.
-    if (c.Echo) Compose(QString(), preedit);
+    // The input method's own commit of that composition, which it may send when reset (the
+    // composition cleared, then committed), goes nowhere.
+    if (c.Echo) {
+      Compose(QString());
+      Compose(QString(), preedit);
+    }
     EXPECT_EQ(Edit.Text(), composed) << c.Name;
     // What is composed and committed next goes in at the caret, also the same text again.
     Compose(preedit);
