@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -362,10 +363,7 @@ void TRichEdit::SetReadOnly(bool Value)
   FReadOnly = Value;
   FTypingOpen = false;
   // The input method composes nothing for a pane that would refuse its text.
-  if (FReadOnly && !FPreedit.isEmpty()) {
-    FPreedit.clear();
-    viewport()->update();
-  }
+  if (FReadOnly && !FPreedit.isEmpty()) ClearPreedit();
   setAttribute(Qt::WA_InputMethodEnabled, !FReadOnly);
 }
 
@@ -419,9 +417,11 @@ int TRichEdit::LineHeight() const { return std::max(1, FMeasurer->Metrics().line
 void TRichEdit::UpdateViewMetrics()
 {
   FLayout.SetWrapWidth(viewport()->width() - 2 * LeftMargin);
-  FLayout.SetViewLines(viewport()->height() / LineHeight());
+  UpdateViewLines();
   UpdateScrollBars();
 }
+
+void TRichEdit::UpdateViewLines() { FLayout.SetViewLines(viewport()->height() / LineHeight() - PreeditRows()); }
 
 void TRichEdit::UpdateScrollBars()
 {
@@ -433,12 +433,17 @@ void TRichEdit::UpdateScrollBars()
   v->setPageStep(FLayout.ViewLines());
   v->setValue(FLayout.TopLine());
   QScrollBar* h = horizontalScrollBar();
-  const int width = FLayout.WordWrap() ? 0 : FLayout.MaxLineWidth() + 2 * LeftMargin + 1;
-  h->setRange(0, std::max(0, width - viewport()->width()));
+  h->setRange(0, MaxLeftX());
   h->setPageStep(viewport()->width());
   h->setSingleStep(FMeasurer->CharWidth());
   h->setValue(FLeftX);
   FSettingBars = false;
+}
+
+int TRichEdit::MaxLeftX() const
+{
+  const int width = FLayout.WordWrap() ? 0 : FLayout.MaxLineWidth() + 2 * LeftMargin + 1;
+  return std::max(0, width - viewport()->width());
 }
 
 bool TRichEdit::CaretInView() const
@@ -466,8 +471,7 @@ void TRichEdit::EnsureCaretVisible()
   if (!FLayout.WordWrap()) {
     int x = FLayout.XOfPos(FCaret);
     // While composing, the input method's caret is the one to show.
-    if (!FPreedit.isEmpty())
-      x += PreeditPlaces()[static_cast<size_t>(FPreeditCursor < 0 ? FPreedit.size() : FPreeditCursor)].x() - CaretRect().x();
+    if (!FPreedit.isEmpty()) x += PreeditCaret().x() - CaretRect().x();
     const int w = viewport()->width() - 2 * LeftMargin;
     if (x < FLeftX)
       FLeftX = std::max(0, x - w / 3);
@@ -538,6 +542,16 @@ std::vector<QPoint> TRichEdit::PreeditPlaces() const
   }
   at[static_cast<size_t>(n)] = p;
   return at;
+}
+
+QPoint TRichEdit::PreeditCaret() const
+{
+  return PreeditPlaces()[static_cast<size_t>(FPreeditCursor < 0 ? FPreedit.size() : FPreeditCursor)];
+}
+
+int TRichEdit::PreeditRows() const
+{
+  return FPreedit.isEmpty() ? 0 : (PreeditCaret().y() - CaretRect().y()) / LineHeight();
 }
 
 int TRichEdit::CaretCharWidth() const
@@ -658,6 +672,7 @@ void TRichEdit::KeyPress(QKeyEvent* E)
 {
   uint16_t key = KeyCodeOf(E->key());
   const TShiftState shift = ShiftStateOf(E->modifiers());
+  FFinished.clear();  // a key that the input method passed on: what it commits next is new
   if (OnKeyDown) OnKeyDown(this, key, shift);
   if (key == 0) return;
   const bool ext = shift & ssShift;
@@ -763,6 +778,7 @@ void TRichEdit::mousePressEvent(QMouseEvent* E)
 
 void TRichEdit::MousePress(QMouseEvent* E)
 {
+  FinishComposition();
   const QPoint point = E->position().toPoint();
   if (E->button() == Qt::LeftButton) {
     FCaretX = -1;
@@ -896,6 +912,14 @@ void TRichEdit::inputMethodEvent(QInputMethodEvent* E)
 void TRichEdit::InputMethod(QInputMethodEvent* E)
 {
   if (FReadOnly) return;
+  const QString& commit = E->commitString();
+  if (!FFinished.isEmpty() && (!commit.isEmpty() || !E->preeditString().isEmpty())) {
+    // A press put the composition into the text already; the input method may commit it once more.
+    const bool again = commit == FFinished && E->preeditString().isEmpty();
+    FFinished.clear();
+    if (again) return;
+  }
+  const bool wasComposing = !FPreedit.isEmpty();
   FPreedit = E->preeditString();
   FPreeditCursor = static_cast<int>(FPreedit.size());
   FPreeditFormats.clear();
@@ -905,11 +929,42 @@ void TRichEdit::InputMethod(QInputMethodEvent* E)
     else if (a.type == QInputMethodEvent::TextFormat && a.value.canConvert<QTextFormat>())
       FPreeditFormats.push_back({a.start, a.length, a.value.value<QTextFormat>().toCharFormat()});
   }
-  if (!E->commitString().isEmpty()) TypeText(E->commitString());
-  if (!FPreedit.isEmpty()) EnsureCaretVisible();
+  // A commit goes in as a paste would: a character that code page 932 cannot hold becomes "?".
+  if (!commit.isEmpty()) Type(PlainTextToSjis(commit), FOverwrite);
+  // The view follows the input method's caret while composing, and the caret when the composition
+  // ends, committed or cancelled.
+  UpdateViewLines();
+  // Composing may have scrolled past the widest line, where the text alone cannot scroll.
+  if (wasComposing && FPreedit.isEmpty()) FLeftX = std::min(FLeftX, MaxLeftX());
+  if (wasComposing || !FPreedit.isEmpty()) EnsureCaretVisible();
   viewport()->update();
   updateMicroFocus();
 }
+
+void TRichEdit::FinishComposition()
+{
+  if (FPreedit.isEmpty()) return;
+  const int top = FLayout.TopLine(), left = FLeftX;
+  FFinished = FPreedit;
+  ClearPreedit();
+  Type(PlainTextToSjis(FFinished), FOverwrite);
+  // What follows (a press) lands on the text as it was shown, the composition where it stood.
+  FLayout.SetTopLine(top);
+  FLeftX = left;
+  UpdateScrollBars();
+  ResetInputMethod();
+}
+
+void TRichEdit::ClearPreedit()
+{
+  FPreedit.clear();
+  FPreeditFormats.clear();
+  FPreeditCursor = -1;
+  UpdateViewLines();
+  viewport()->update();
+}
+
+void TRichEdit::ResetInputMethod() { QGuiApplication::inputMethod()->reset(); }
 
 QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
 {
@@ -919,7 +974,7 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
       // In the middle of a composition: at the input method's own caret.
       if (!FPreedit.isEmpty()) {
         QRect r = CaretRect();
-        r.moveTopLeft(PreeditPlaces()[static_cast<size_t>(FPreeditCursor < 0 ? FPreedit.size() : FPreeditCursor)]);
+        r.moveTopLeft(PreeditCaret());
         return r.translated(viewport()->pos());
       }
       return CaretRect().translated(viewport()->pos());

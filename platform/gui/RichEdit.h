@@ -110,6 +110,8 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   void scrollContentsBy(int Dx, int Dy) override;
   void inputMethodEvent(QInputMethodEvent* E) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+  // Tells the input method that the pane took its composition: it drops the composition.
+  virtual void ResetInputMethod();
 
  private:
   // What the key, mouse and input method events do, run guarded by their overrides.
@@ -117,6 +119,11 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   void MousePress(QMouseEvent* E);
   void MouseDoubleClick(QMouseEvent* E);
   void InputMethod(QInputMethodEvent* E);
+  // Ends a composition where it stands: its text goes in at the caret as a commit would put it, and
+  // the input method is reset, so that it commits nothing more of it.
+  void FinishComposition();
+  // Forgets the composition in progress.
+  void ClearPreedit();
 
   enum TStep { stTyping, stOther, stUndo };
   struct TUndoStep {
@@ -162,10 +169,19 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   QRect CaretRect() const;
   // Where each QChar of the preedit text stands in the viewport, and after them where it ends.
   std::vector<QPoint> PreeditPlaces() const;
+  // The input method's caret in the viewport while composing, and how many rows below the caret's
+  // line it stands (the composition wraps with word wrap); 0 when not composing.
+  QPoint PreeditCaret() const;
+  int PreeditRows() const;
   // The width of the character at the caret, which the overwrite caret covers.
   int CaretCharWidth() const;
   void UpdateViewMetrics();
+  // The lines the view shows whole: fewer while a composition wraps onto rows below the caret's line,
+  // so that scrolling to the caret keeps the input method's caret in view too.
+  void UpdateViewLines();
   void UpdateScrollBars();
+  // How far the view scrolls sideways at most: to the end of the widest line.
+  int MaxLeftX() const;
   void EnsureCaretVisible();
   // Whether the caret stands inside the view; false while the text waits for its layout. A change
   // that lays the text out again keeps the first visible byte, and then with KeepCaret scrolls as
@@ -195,6 +211,9 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
     QTextCharFormat Format;
   };
   std::vector<TPreeditFormat> FPreeditFormats;
+  // The text of a composition that a mouse press finished, until the input method's own commit of it
+  // (which some send when reset) has come in or anything else was composed.
+  QString FFinished;
   QBasicTimer FDragTimer;     // scrolls while a drag holds the button outside the pane
   QPoint FDragPoint;          // the mouse of that drag, in the viewport
   QBasicTimer FPrimaryTimer;  // offers the selection as the primary selection

@@ -18,6 +18,18 @@ namespace {
 
 const std::string Kanji = "\x88\x9F";  // 亜
 
+// The pane, counting the times it resets the input method.
+struct TCountingPane : TRichEdit {
+  int Resets = 0;
+
+ protected:
+  void ResetInputMethod() override
+  {
+    ++Resets;
+    TRichEdit::ResetInputMethod();
+  }
+};
+
 // A shown, focused pane with helpers that send it real events.
 struct TInputPane : ::testing::Test {
   TInputPane()
@@ -35,9 +47,10 @@ struct TInputPane : ::testing::Test {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Text);
     QApplication::sendEvent(&Edit, &press);
   }
+  // With the input method's caret at the end of the preedit.
   void Compose(const QString& Preedit, const QString& Commit = QString())
   {
-    QInputMethodEvent e(Preedit, {});
+    QInputMethodEvent e(Preedit, {{QInputMethodEvent::Cursor, static_cast<int>(Preedit.size()), 1, QVariant()}});
     if (!Commit.isEmpty()) e.setCommitString(Commit);
     QApplication::sendEvent(&Edit, &e);
   }
@@ -60,6 +73,9 @@ struct TInputPane : ::testing::Test {
     return data ? data->data(QString::fromLatin1(SjisMimeType)).toStdString() : std::string();
   }
   QWidget& Widget() { return Edit; }
+  // The input method's caret in the viewport.
+  QRect ImCaret() { return Widget().inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-Edit.viewport()->pos()); }
+  bool InView(QRect R) { return Edit.viewport()->rect().contains(R); }
   // The caret's rectangle in the viewport with the caret at Pos (the selection is lost).
   QRect CaretAt(int Pos)
   {
@@ -88,7 +104,7 @@ struct TInputPane : ::testing::Test {
     return Edit.hasFocus();
   }
 
-  TRichEdit Edit;
+  TCountingPane Edit;
   int Changes = 0;
 };
 
@@ -472,6 +488,116 @@ TEST_F(TInputPane, ALongPreeditAtTheLinesEndStaysInView)
   const QRect sideways = compose();
   EXPECT_TRUE(Edit.viewport()->rect().contains(sideways.topLeft())) << sideways.x();
   EXPECT_EQ(sideways.y(), 0);
+}
+
+TEST_F(TInputPane, APressWhileComposingCommitsTheCompositionWhereItStoodOnce)
+{
+  const std::string text = "abc\r\ndefgh\r\nijk";
+  const QString preedit = QString::fromUtf8("にほん");
+  const std::string bytes = Sjis("にほん");
+  const int caret = 7;  // between "de" and "fgh"
+  struct Case {
+    const char* Name;
+    bool Echo;          // the input method commits the composition itself when it is reset
+    int ClickAt, Next;  // the character clicked on
+    int Landing;        // where the caret lands in the text with the composition in it
+  };
+  const Case cases[] = {
+      {"a line above", false, 1, 2, 1},
+      {"a line above, echoed", true, 1, 2, 1},
+      // The rest of the line stood pushed aside by the composition; the press lands where it was shown.
+      {"just after the composition", true, caret, caret + 1, caret + static_cast<int>(bytes.size())},
+  };
+  for (const Case& c : cases) {
+    Edit.SetText(text);
+    QPoint point = MiddleOf(c.ClickAt, c.Next) - QPoint(2, 0);  // the character's left half
+    const QRect before = CaretAt(caret);
+    Compose(preedit);
+    if (c.ClickAt >= caret) point.rx() += ImCaret().x() - before.x();
+    Edit.Resets = 0;
+    Changes = 0;
+    QTest::mouseClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    const std::string composed = text.substr(0, caret) + bytes + text.substr(caret);
+    EXPECT_EQ(Edit.Text(), composed) << c.Name;
+    EXPECT_EQ(Changes, 1) << c.Name;
+    EXPECT_EQ(Edit.Resets, 1) << c.Name;
+    EXPECT_EQ(Edit.SelStart(), c.Landing) << c.Name;
+    EXPECT_EQ(Edit.SelLength(), 0) << c.Name;
+    // The input method's own commit of that composition, which it may send when reset (the
+    // composition cleared, then committed), goes nowhere.
+    if (c.Echo) {
+      Compose(QString());
+      Compose(QString(), preedit);
+    }
+    EXPECT_EQ(Edit.Text(), composed) << c.Name;
+    // What is composed and committed next goes in at the caret, also the same text again.
+    Compose(preedit);
+    Compose(QString(), preedit);
+    const auto at = static_cast<size_t>(c.Landing);
+    EXPECT_EQ(Edit.Text(), composed.substr(0, at) + bytes + composed.substr(at)) << c.Name;
+  }
+  // Without a composition a press resets nothing.
+  Edit.Resets = 0;
+  QTest::mouseClick(Edit.viewport(), Qt::LeftButton, Qt::NoModifier, MiddleOf(0, 1));
+  EXPECT_EQ(Edit.Resets, 0);
+}
+
+TEST_F(TInputPane, ACompositionWrappingBelowTheLastRowShownKeepsItsCaretInView)
+{
+  const QString preedit = QString::fromUtf8("にほんごにほんごにほんごにほんごにほんごにほんごにほんごにほんご");
+  ASSERT_GT(Edit.fontMetrics().horizontalAdvance(preedit), Edit.viewport()->width());
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  const std::string text = lines + "end";
+  const int view = Edit.VisibleLineCount();
+  ASSERT_GT(view, 3);
+  // The caret's line is the last one shown: with lines below it, and the text's last line, below
+  // which the view could not scroll without the composition.
+  for (const int line : {view - 1, 40}) {
+    for (const bool commit : {false, true}) {
+      Edit.SetText(text);
+      const int start = Edit.LineIndex(line);
+      Edit.SetSelStart(start);
+      ASSERT_EQ(Edit.FirstVisibleLine(), line - view + 1);
+      Compose(preedit);
+      const QRect im = ImCaret();
+      const int caretRow = (line - Edit.FirstVisibleLine()) * im.height();
+      EXPECT_TRUE(InView(im)) << line << ": " << im.y();
+      EXPECT_GT(im.y(), caretRow) << line;  // it wrapped onto a row below the caret's
+      EXPECT_GE(caretRow, 0) << line;
+      // Committed or cancelled, the text is as the input method left it and the caret in view.
+      Compose(QString(), commit ? preedit : QString());
+      const auto at = static_cast<size_t>(start);
+      EXPECT_EQ(Edit.Text(), commit ? text.substr(0, at) + Sjis("にほんごにほんごにほんごにほんごにほんごにほんごにほんごにほんご") + text.substr(at) : text);
+      EXPECT_TRUE(InView(ImCaret())) << line << " " << commit;
+    }
+  }
+}
+
+TEST_F(TInputPane, WithoutWrapTheCaretComesBackIntoViewWhenALongCompositionEnds)
+{
+  const QString preedit = QString::fromUtf8("にほんごにほんごにほんごにほんごにほんごにほんごにほんごにほんご");
+  Edit.SetWordWrap(false);
+  // A line much narrower than the view, and one that nearly fills it with the caret at its end.
+  const std::string wide(static_cast<size_t>(Edit.viewport()->width() * 3 / 4 / Edit.fontMetrics().horizontalAdvance('x')), 'x');
+  for (const std::string& line : {std::string("ab"), wide}) {
+    for (const bool commit : {false, true}) {
+      const std::string text = line + "\r\ncd";
+      Edit.SetText(text);
+      const int caret = static_cast<int>(line.size());
+      Edit.SetSelStart(caret);
+      const QRect unscrolled = ImCaret();
+      Compose(preedit);
+      ASSERT_TRUE(InView(ImCaret()));
+      ASSERT_LT(ImCaret().x() - Edit.fontMetrics().horizontalAdvance(preedit), 0);  // the caret went off to the left
+      Compose(QString(), commit ? preedit : QString());  // Escape in the input method sends no commit
+      const std::string composed = line + Sjis("にほんごにほんごにほんごにほんごにほんごにほんごにほんごにほんご") + "\r\ncd";
+      EXPECT_EQ(Edit.Text(), commit ? composed : text);
+      EXPECT_TRUE(InView(ImCaret())) << caret << " " << commit;
+      // Cancelled, the view scrolls no further than the text reaches: back to the lines' start.
+      if (!commit) EXPECT_EQ(ImCaret(), unscrolled) << caret;
+    }
+  }
 }
 
 TEST_F(TInputPane, TheOverwriteCaretCoversTheWholeCharacterAtIt)

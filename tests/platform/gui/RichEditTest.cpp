@@ -189,24 +189,29 @@ TEST_F(TPane, ShiftWithArrowsSelectsWholeCharacters)
   EXPECT_EQ(Edit.SelLength(), 0);
 }
 
-TEST_F(TPane, InputMethodCommitsAreInsertedAndUnencodableTextRefused)
+TEST_F(TPane, InputMethodCommitsGoInAsPastedTextWhileUnencodableKeysAreRefused)
 {
   Edit.SetText("a");
   Edit.SetSelStart(1);
   EXPECT_EQ(ChangesOf([&] { Commit(QString::fromUtf8("日本語")); }), 1);
   EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語"));
-  EXPECT_EQ(ChangesOf([&] { Commit(QString::fromUtf8("x€")); }), 0);
+  // Every character of a commit that the code page holds goes in; the others become "?", as when
+  // pasted (鷗 and € have no code page 932 bytes).
+  EXPECT_EQ(ChangesOf([&] { Commit(QString::fromUtf8("森鷗外")); }), 1);
+  EXPECT_EQ(ChangesOf([&] { Commit(QString::fromUtf8("€")); }), 1);
+  const std::string committed = "a" + Sjis("日本語森") + "?" + Sjis("外") + "?";
+  EXPECT_EQ(Edit.Text(), committed);
   EXPECT_EQ(ChangesOf([&] { TypeKey(QString::fromUtf8("€")); }), 0);
-  EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語"));
+  EXPECT_EQ(Edit.Text(), committed);
   EXPECT_EQ(ChangesOf([&] { TypeKey(QString::fromUtf8("ｱ")); }), 1);
-  EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語ｱ"));
+  EXPECT_EQ(Edit.Text(), committed + Sjis("ｱ"));
   // The yen key of a Japanese keyboard types the code page's 5C.
   TypeKey(QString::fromUtf8("¥"));
-  EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語ｱ") + "\\");
+  EXPECT_EQ(Edit.Text(), committed + Sjis("ｱ") + "\\");
   // The text in progress is not part of the text.
   QInputMethodEvent preedit(QString::fromUtf8("にほ"), {});
   QApplication::sendEvent(&Edit, &preedit);
-  EXPECT_EQ(Edit.Text(), "a" + Sjis("日本語ｱ") + "\\");
+  EXPECT_EQ(Edit.Text(), committed + Sjis("ｱ") + "\\");
 }
 
 TEST_F(TPane, ClipboardCarriesTheRawBytesAndPlainTextForOthers)
