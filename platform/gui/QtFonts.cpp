@@ -64,10 +64,33 @@ QString SjisGlyph(std::string_view Bytes)
   return SjisToQString(Bytes.data(), Bytes.size());
 }
 
+namespace {
+
+int BigEndian16(const QByteArray& Table, qsizetype At)
+{
+  return static_cast<uint8_t>(Table[At]) << 8 | static_cast<uint8_t>(Table[At + 1]);
+}
+
+}  // namespace
+
 void TFontMeasurer::SetFont(const QFont& F)
 {
   FMetrics = std::make_unique<QFontMetrics>(F);
   FRaw = QRawFont::fromFont(F);
+  FHmtx.clear();
+  FLongMetrics = 0;
+  FDesignAdvance.clear();
+  if (FRaw.isValid()) {
+    // hhea holds the number of long metrics (advance and side bearing, 4 bytes each) at 34.
+    const QByteArray hhea = FRaw.fontTable("hhea");
+    QByteArray hmtx = FRaw.fontTable("hmtx");
+    const int longMetrics = hhea.size() >= 36 ? BigEndian16(hhea, 34) : 0;
+    if (longMetrics > 0 && hmtx.size() >= qsizetype{4} * longMetrics) {
+      FHmtx = std::move(hmtx);
+      FLongMetrics = longMetrics;
+      FDesignAdvance.assign(65536, -1);
+    }
+  }
   std::vector<uint16_t> singles(256);
   for (int b = 0; b < 256; ++b) singles[static_cast<size_t>(b)] = static_cast<uint16_t>(b);
   Measure(singles, false, FSingle.data());
@@ -124,15 +147,29 @@ void TFontMeasurer::Measure(const std::vector<uint16_t>& Codes, bool Pairs, int*
     all += glyphs.back().size() == 1 ? glyphs.back()[0] : QChar(u' ');
   }
   const QList<quint32> indexes = FRaw.isValid() ? FRaw.glyphIndexesForString(all) : QList<quint32>();
-  const QList<QPointF> advances = FRaw.advancesForGlyphIndexes(indexes);
-  const bool oneEach = indexes.size() == static_cast<qsizetype>(Codes.size()) && advances.size() == indexes.size();
+  const QList<QPointF> advances = FHmtx.isEmpty() ? FRaw.advancesForGlyphIndexes(indexes) : QList<QPointF>();
+  const bool oneEach = indexes.size() == static_cast<qsizetype>(Codes.size()) &&
+                       (!FHmtx.isEmpty() || advances.size() == indexes.size());
   for (size_t k = 0; k < Codes.size(); ++k) {
     const QString& g = glyphs[k];
     // A character of the font alone; spaces and marks, which shaping may treat otherwise, and
     // characters the font lacks go the way of the single string.
     const bool simple = oneEach && g.size() == 1 && indexes[static_cast<qsizetype>(k)] != 0 && g[0].isPrint() &&
                         !g[0].isSpace() && g[0].category() != QChar::Mark_NonSpacing;
-    Widths[k] = simple ? static_cast<int>(std::lround(advances[static_cast<qsizetype>(k)].x()))
-                       : FMetrics->horizontalAdvance(g);
+    const auto i = static_cast<qsizetype>(k);
+    Widths[k] = !simple              ? FMetrics->horizontalAdvance(g)
+                : FHmtx.isEmpty()    ? static_cast<int>(std::lround(advances[i].x()))
+                                     : GlyphAdvance(indexes[i]);
   }
+}
+
+int TFontMeasurer::GlyphAdvance(quint32 Glyph) const
+{
+  const qsizetype metric = std::min<qsizetype>(Glyph, FLongMetrics - 1);
+  int& px = FDesignAdvance[static_cast<size_t>(BigEndian16(FHmtx, 4 * metric))];
+  if (px < 0) {
+    const QList<QPointF> advance = FRaw.advancesForGlyphIndexes({Glyph});
+    px = advance.size() == 1 ? static_cast<int>(std::lround(advance[0].x())) : 0;
+  }
+  return px;
 }

@@ -30,7 +30,9 @@ QString SjisGlyph(std::string_view Bytes);
 // Widths of a font's characters as QFontMetrics gives them for the character alone, cached per byte
 // and per pair. Prepare measures the characters of a text that are not cached yet together: those
 // that the font itself holds by the advances of their glyphs, the others (drawn from a fallback
-// font) one by one.
+// font) one by one. A glyph's advance comes from the font's table of horizontal metrics: the font
+// engine is asked only once for each advance in design units that the text uses, so that glyphs are
+// not loaded one by one (the engine scales, rounds and emboldens an advance alike for every glyph).
 class TFontMeasurer : public TTextMeasurer {
  public:
   void SetFont(const QFont& F);
@@ -44,8 +46,14 @@ class TFontMeasurer : public TTextMeasurer {
   // Measures the characters of Codes (a byte, or a pair as Lead << 8 | Trail) into Widths.
   void Measure(const std::vector<uint16_t>& Codes, bool Pairs, int* Widths) const;
 
+  // The advance in pixels of Glyph, by its advance in design units where the font has the table.
+  int GlyphAdvance(quint32 Glyph) const;
+
   std::unique_ptr<QFontMetrics> FMetrics;
   QRawFont FRaw;
+  QByteArray FHmtx;             // the font's horizontal metrics, empty without them
+  int FLongMetrics = 0;         // glyphs with an advance of their own; the rest take the last
+  mutable std::vector<int> FDesignAdvance;  // pixels by advance in design units, -1 where not asked yet
   std::array<int, 256> FSingle{};
   mutable std::vector<int> FPairs;  // -1 where not measured yet
   mutable std::vector<uint64_t> FListed;  // a bit per pair measured or about to be
