@@ -1,7 +1,10 @@
 #include "platform/gui/QtFonts.h"
 
 #include <QGuiApplication>
+#include <QGlyphRun>
 #include <QPalette>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gui/Codec.h"
@@ -66,6 +69,13 @@ QString SjisGlyph(std::string_view Bytes)
 
 namespace {
 
+// A character that the font draws alone by its own glyph when it has one: spaces and marks, which
+// shaping may treat otherwise, are not.
+bool DrawnByItsGlyph(const QString& G)
+{
+  return G.size() == 1 && G[0].isPrint() && !G[0].isSpace() && G[0].category() != QChar::Mark_NonSpacing;
+}
+
 int BigEndian16(const QByteArray& Table, qsizetype At)
 {
   return static_cast<uint8_t>(Table[At]) << 8 | static_cast<uint8_t>(Table[At + 1]);
@@ -76,7 +86,11 @@ int BigEndian16(const QByteArray& Table, qsizetype At)
 void TFontMeasurer::SetFont(const QFont& F)
 {
   FMetrics = std::make_unique<QFontMetrics>(F);
+  FFont = F;
   FRaw = QRawFont::fromFont(F);
+  FFonts = {FRaw};
+  FGlyphs.clear();
+  FGlyphsOf.assign(65536 + 256, NoGlyphs);
   FHmtx.clear();
   FLongMetrics = 0;
   FDesignAdvance.clear();
@@ -154,8 +168,7 @@ void TFontMeasurer::Measure(const std::vector<uint16_t>& Codes, bool Pairs, int*
     const QString& g = glyphs[k];
     // A character of the font alone; spaces and marks, which shaping may treat otherwise, and
     // characters the font lacks go the way of the single string.
-    const bool simple = oneEach && g.size() == 1 && indexes[static_cast<qsizetype>(k)] != 0 && g[0].isPrint() &&
-                        !g[0].isSpace() && g[0].category() != QChar::Mark_NonSpacing;
+    const bool simple = oneEach && indexes[static_cast<qsizetype>(k)] != 0 && DrawnByItsGlyph(g);
     const auto i = static_cast<qsizetype>(k);
     Widths[k] = !simple              ? FMetrics->horizontalAdvance(g)
                 : FHmtx.isEmpty()    ? static_cast<int>(std::lround(advances[i].x()))
@@ -172,4 +185,36 @@ int TFontMeasurer::GlyphAdvance(quint32 Glyph) const
     px = advance.size() == 1 ? static_cast<int>(std::lround(advance[0].x())) : 0;
   }
   return px;
+}
+
+std::pair<const TFontMeasurer::TGlyph*, const TFontMeasurer::TGlyph*> TFontMeasurer::Glyphs(std::string_view Bytes) const
+{
+  const auto b0 = static_cast<uint8_t>(Bytes[0]);
+  uint32_t& at = FGlyphsOf[Bytes.size() == 2 ? size_t{b0} << 8 | static_cast<uint8_t>(Bytes[1]) : 65536 + size_t{b0}];
+  if (at == NoGlyphs) {
+    const size_t first = FGlyphs.size();
+    const QString g = SjisGlyph(Bytes);
+    const QList<quint32> own = FRaw.isValid() && DrawnByItsGlyph(g) ? FRaw.glyphIndexesForString(g) : QList<quint32>();
+    if (own.size() == 1 && own[0] != 0) {
+      FGlyphs.push_back({0, own[0], {}});
+    } else {
+      // Laid out as drawText lays it out, with the fallback fonts it takes.
+      QTextLayout layout(g, FFont);
+      layout.beginLayout();
+      const QTextLine line = layout.createLine();
+      layout.endLayout();
+      for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        auto slot = std::find(FFonts.begin(), FFonts.end(), font);
+        if (slot == FFonts.end()) slot = FFonts.insert(FFonts.end(), font);
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+          FGlyphs.push_back({static_cast<int>(slot - FFonts.begin()), indexes[i], positions[i] - QPointF(0, line.ascent())});
+      }
+    }
+    at = static_cast<uint32_t>(first << 8 | std::min<size_t>(FGlyphs.size() - first, 255));
+  }
+  const TGlyph* first = FGlyphs.data() + (at >> 8);
+  return {first, first + (at & 0xFF)};
 }
