@@ -644,9 +644,10 @@ void TRichEdit::paintEvent(QPaintEvent* E)
   const int caretLine = CaretLine();
   // Cells pushed right by the input method's text may come into view from the left.
   const int minX = FLeftX - LeftMargin - std::max(0, push.x());
-  // The glyphs of a row go out in one run for each font and colour; an underline or a strike-out
-  // goes under each character as drawn alone, so those runs end with every character.
-  const bool perCell = painter.font().underline() || painter.font().strikeOut();
+  // The glyphs of a row go out in one run for each font and colour. An underline or a strike-out
+  // goes under each character as drawn alone, with the line that drawText gives it.
+  const bool decorated = painter.font().underline() || painter.font().strikeOut();
+  const std::string_view bytes(FLayout.Text());
   struct TRun {
     std::vector<quint32> Index;
     std::vector<QPointF> At;
@@ -658,8 +659,6 @@ void TRichEdit::paintEvent(QPaintEvent* E)
       QGlyphRun run;
       run.setRawFont(FMeasurer->Fonts()[r / 2]);
       run.setRawData(runs[r].Index.data(), runs[r].At.data(), static_cast<int>(runs[r].Index.size()));
-      run.setUnderline(painter.font().underline());
-      run.setStrikeOut(painter.font().strikeOut());
       painter.setPen(r % 2 ? highlighted : text);
       painter.drawGlyphRun(QPointF(), run);
       runs[r].Index.clear();
@@ -689,7 +688,14 @@ void TRichEdit::paintEvent(QPaintEvent* E)
       const QPoint at = place(c);
       if (at.x() + c.Width >= 0) painter.fillRect(QRect(at.x(), at.y(), c.Width, h), highlight);
     }
-    for (size_t g = 0; g < r.Glyphs.size(); ++g) {
+    for (int i = 0; decorated && i < static_cast<int>(r.Cells.size()); ++i) {
+      const TEditLayout::TCell& c = r.Cells[static_cast<size_t>(i)];
+      const QPoint at = place(c);
+      if (at.x() + c.Width < 0 || bytes[static_cast<size_t>(c.Pos)] == '\t') continue;
+      painter.setPen(i >= r.SelFirst && i < r.SelLast ? highlighted : text);
+      painter.drawText(at + QPoint(0, fm.ascent()), SjisGlyph(bytes.substr(static_cast<size_t>(c.Pos), static_cast<size_t>(c.Len))));
+    }
+    for (size_t g = 0; !decorated && g < r.Glyphs.size(); ++g) {
       const TRowGlyph& glyph = r.Glyphs[g];
       const TEditLayout::TCell& c = r.Cells[static_cast<size_t>(glyph.Cell)];
       const QPoint at = place(c);
@@ -698,7 +704,6 @@ void TRichEdit::paintEvent(QPaintEvent* E)
       if (run >= runs.size()) runs.resize(run + 1);
       runs[run].Index.push_back(glyph.Index);
       runs[run].At.push_back(QPointF(at.x() - c.X, at.y() + fm.ascent()) + glyph.At);
-      if (perCell && (g + 1 == r.Glyphs.size() || r.Glyphs[g + 1].Cell != glyph.Cell)) flush();
     }
     flush();
     // A selected line break shows as a small block after the line's text.
