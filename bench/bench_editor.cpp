@@ -302,6 +302,15 @@ int OpenChild(const std::string& Widget, const std::string& Kind)
   return 0;
 }
 
+// Writes the Kind of text ("prose" or "kanji") into File, for the comparisons with other programs.
+int WriteText(const std::string& Kind, const char* File)
+{
+  const std::string bytes = OpenText(Kind);
+  std::FILE* f = std::fopen(File, "wb");
+  const bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return f && std::fclose(f) == 0 && ok ? 0 : 1;
+}
+
 // Opening 1 MiB in a fresh process each time, so that no glyph or width is cached: the pane beside
 // QPlainTextEdit, on prose and on kanji from the whole code page. Each iteration is one process; the
 // time is the child's own from the widget's creation to its first paint.
@@ -426,6 +435,7 @@ int main(int argc, char** argv)
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (argc == 4 && std::strcmp(argv[1], "--open-child") == 0) return OpenChild(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--write-text") == 0) return WriteText(argv[2], argv[3]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
