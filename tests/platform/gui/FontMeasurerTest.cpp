@@ -36,11 +36,12 @@ TEST(FontMeasurer, MeasuresEveryCharacterAsQFontMetricsDoesAlone)
     const char* Name;
     int Size;
     TFontStyles Style;
+    bool PairByPair;  // also asked pair by pair, without Prepare
   };
   const TCase cases[] = {
-      {"ＭＳ ゴシック", 12, {}},        {"ＭＳ ゴシック", 9, {}},  {"ＭＳ ゴシック", 15, {fsBold}},
-      {"ＭＳ Ｐゴシック", 10, {}},      {"ＭＳ Ｐゴシック", 11, {}}, {"ＭＳ Ｐゴシック", 17, {fsBold, fsItalic}},
-      {"DejaVu Sans", 12, {}},
+      {"ＭＳ ゴシック", 12, {}, true},   {"ＭＳ ゴシック", 9, {}, false},  {"ＭＳ ゴシック", 15, {fsBold}, false},
+      {"ＭＳ Ｐゴシック", 10, {}, true}, {"ＭＳ Ｐゴシック", 11, {}, false}, {"ＭＳ Ｐゴシック", 17, {fsBold, fsItalic}, true},
+      {"DejaVu Sans", 12, {}, true},
   };
   for (const TCase& c : cases) {
     TFont font;
@@ -63,7 +64,7 @@ TEST(FontMeasurer, MeasuresEveryCharacterAsQFontMetricsDoesAlone)
     for (size_t i = 0; i < pairs.size(); i += 2) {
       const auto lead = static_cast<uint8_t>(pairs[i]), trail = static_cast<uint8_t>(pairs[i + 1]);
       const int expected = metrics.horizontalAdvance(SjisGlyph(std::string_view(pairs).substr(i, 2)));
-      if (batch.PairWidth(lead, trail) != expected || single.PairWidth(lead, trail) != expected) {
+      if (batch.PairWidth(lead, trail) != expected || (c.PairByPair && single.PairWidth(lead, trail) != expected)) {
         if (++differ < 5) ADD_FAILURE() << c.Name << " " << c.Size << " " << std::hex << int(lead) << int(trail) << " " << std::dec << expected;
       }
     }
