@@ -670,6 +670,12 @@ void TRichEdit::paintEvent(QPaintEvent* E)
     const int y = (line - top) * h + (line > caretLine ? push.y() : 0);
     if (y >= viewport()->height()) break;
     const size_t k = static_cast<size_t>(line - top);
+    const bool outside = !composing && !E->rect().intersects(QRect(0, y, viewport()->width(), h));
+    // A row left out of the paint still shows what it showed when it was painted.
+    if (outside && k < FRows.size() && FRowsState == ViewState()) {
+      rows.push_back(std::move(FRows[k]));
+      continue;
+    }
     TRow row = MakeRow(line, minX);
     if (k < FRows.size() && FRows[k].SameCells(row) && (!FRows[k].Glyphs.empty() || row.Cells.empty()))
       row.Glyphs = std::move(FRows[k].Glyphs);
@@ -677,7 +683,7 @@ void TRichEdit::paintEvent(QPaintEvent* E)
       MakeGlyphs(row);
     rows.push_back(std::move(row));
     const TRow& r = rows.back();
-    if (!composing && !E->rect().intersects(QRect(0, y, viewport()->width(), h))) continue;
+    if (outside) continue;
     const int x0 = LeftMargin - FLeftX;
     const int pushFrom = line == caretLine && composing ? FCaret : INT_MAX;
     auto place = [&](const TEditLayout::TCell& C) {
