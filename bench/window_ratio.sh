@@ -12,7 +12,7 @@ runs=${RUNS:-11}
 ours=$build/app/tandrel
 watch=$build/bench/window_watch
 for f in "$ours" "$watch" "$build/bench/bench_editor"; do
-  [ -x "$f" ] || { echo "$f is missing: build tandrel, window_watch and bench_editor first" >&2; exit 1; }
+  [ -x "$f" ] || { echo "$f is missing: build tandrel, window_watch (it needs libxdamage-dev and libxtst-dev) and bench_editor first" >&2; exit 1; }
 done
 [ -n "${DISPLAY:-}" ] || { echo "DISPLAY is not set: run under Xvfb" >&2; exit 1; }
 if ! command -v featherpad >/dev/null; then
