@@ -4,10 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <set>
@@ -15,6 +19,7 @@
 
 #include "platform/gui/Codec.h"
 #include "platform/gui/EditLayout.h"
+#include "platform/gui/QtFonts.h"
 #include "platform/gui/RichEdit.h"
 
 namespace {
@@ -239,6 +244,135 @@ void PlainTextEditOpenRealisticCold(benchmark::State& State)
 }
 BENCHMARK(PlainTextEditOpenRealisticCold)->Unit(benchmark::kMillisecond);
 
+// Kanji drawn evenly from every ideograph of the code page, as in a dictionary or a name list: lines
+// of 40 with CR LF.
+std::string AllKanji(size_t Size)
+{
+  std::vector<uint16_t> kanji;
+  for (int lead = 0x81; lead <= 0xFC; ++lead)
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      if (CharLength(std::string_view(pair, 2), 0) != 2) continue;
+      const QString u = SjisToQString(pair, 2);
+      if (u.size() != 1) continue;
+      const char16_t c = u[0].unicode();
+      if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF)) kanji.push_back(static_cast<uint16_t>(lead << 8 | trail));
+    }
+  std::mt19937 rng(7);
+  std::string s;
+  s.reserve(Size + 64);
+  for (size_t column = 1; s.size() + 2 <= Size; ++column) {
+    const uint16_t code = kanji[rng() % kanji.size()];
+    s += static_cast<char>(code >> 8);
+    s += static_cast<char>(code & 0xFF);
+    if (column % 40 == 0 && s.size() + 4 <= Size) s += "\r\n";
+  }
+  return s;
+}
+
+std::string OpenText(const std::string& Kind) { return Kind == "kanji" ? AllKanji(MiB) : RealisticJapanese(MiB); }
+
+// One open in this fresh process: Widget ("pane" or "plain") gets the Kind of text ("prose" or
+// "kanji") and paints once, in the pane's font. Prints the milliseconds from the widget's creation to
+// its first paint; the text is made and decoded before.
+int OpenChild(const std::string& Widget, const std::string& Kind)
+{
+  const std::string bytes = OpenText(Kind);
+  const QString text = Widget == "plain" ? SjisToQString(bytes) : QString();
+  (void)QFontDatabase::families();  // the font database is the program's start, not the open
+  const QFont font = ToQFont(TFont());
+  const auto start = std::chrono::steady_clock::now();
+  std::unique_ptr<QAbstractScrollArea> edit;
+  if (Widget == "plain") {
+    auto* plain = new QPlainTextEdit;
+    edit.reset(plain);
+    plain->setFont(font);
+    plain->resize(700, 430);
+    plain->setPlainText(text);
+  } else {
+    auto* pane = new TRichEdit;
+    edit.reset(pane);
+    pane->resize(700, 430);
+    pane->SetText(bytes);
+  }
+  edit->show();
+  edit->viewport()->repaint();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%.3f\n", ms);
+  return 0;
+}
+
+// Writes the Kind of text ("prose" or "kanji") into File, for the comparisons with other programs.
+int WriteText(const std::string& Kind, const char* File)
+{
+  const std::string bytes = OpenText(Kind);
+  std::FILE* f = std::fopen(File, "wb");
+  const bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return f && std::fclose(f) == 0 && ok ? 0 : 1;
+}
+
+// Opening 1 MiB in a fresh process each time, so that no glyph or width is cached: the pane beside
+// QPlainTextEdit, on prose and on kanji from the whole code page. Each iteration is one process; the
+// time is the child's own from the widget's creation to its first paint.
+void OpenFreshProcess(benchmark::State& State, const char* Widget, const char* Kind)
+{
+  for (auto _ : State) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--open-child"), QString::fromLatin1(Widget), QString::fromLatin1(Kind)});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+      State.SkipWithError("the child process failed");
+      return;
+    }
+    State.SetIterationTime(child.readAllStandardOutput().trimmed().toDouble() / 1000.0);
+  }
+}
+#define OPEN_FRESH(Widget, Kind)                                                                                 \
+  BENCHMARK_CAPTURE(OpenFreshProcess, Widget##_##Kind, #Widget, #Kind)->UseManualTime()->Iterations(9)->Unit( \
+      benchmark::kMillisecond)
+OPEN_FRESH(pane, prose);
+OPEN_FRESH(plain, prose);
+OPEN_FRESH(pane, kanji);
+OPEN_FRESH(plain, kanji);
+
+// One typed key at the end of 1 MiB of prose with the repaint that it asks for, run as the event loop
+// runs it: the pane beside QPlainTextEdit. The Backspace that takes the key back is not timed.
+template <class TEdit>
+void KeyAtEnd(benchmark::State& State, TEdit& Edit, QWidget* Target)
+{
+  Edit.resize(700, 430);
+  Edit.show();
+  QApplication::processEvents();
+  const QString a = QStringLiteral("a");
+  for (auto _ : State) {
+    const auto start = std::chrono::steady_clock::now();
+    SendKey(Target, Qt::Key_A, a);
+    QApplication::processEvents();
+    State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    SendKey(Target, Qt::Key_Backspace);
+    QApplication::processEvents();
+  }
+}
+
+void PaneKeyAtEnd(benchmark::State& State)
+{
+  TRichEdit edit;
+  edit.SetText(RealisticJapanese(MiB));
+  edit.SetSelStart(static_cast<int>(edit.Text().size()));
+  KeyAtEnd(State, edit, &edit);
+}
+BENCHMARK(PaneKeyAtEnd)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void PlainTextEditKeyAtEnd(benchmark::State& State)
+{
+  QPlainTextEdit edit;
+  edit.setFont(ToQFont(TFont()));
+  edit.setPlainText(SjisToQString(RealisticJapanese(MiB)));
+  edit.moveCursor(QTextCursor::End);
+  KeyAtEnd(State, edit, &edit);
+}
+BENCHMARK(PlainTextEditKeyAtEnd)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+
 // One key, as a real key event and with the repaint it causes, in the middle of a very long line:
 // a 1 MiB line without word wrap followed by a short line, or one 16 MiB paragraph with word wrap
 // on. Each key is timed alone; the key that takes it back is not timed. Down goes from the middle
@@ -300,6 +434,8 @@ int main(int argc, char** argv)
 {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (argc == 4 && std::strcmp(argv[1], "--open-child") == 0) return OpenChild(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--write-text") == 0) return WriteText(argv[2], argv[3]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,7 +1,10 @@
 #include "platform/gui/QtFonts.h"
 
 #include <QGuiApplication>
+#include <QGlyphRun>
 #include <QPalette>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gui/Codec.h"
@@ -64,10 +67,44 @@ QString SjisGlyph(std::string_view Bytes)
   return SjisToQString(Bytes.data(), Bytes.size());
 }
 
+namespace {
+
+// A character that the font draws alone by its own glyph when it has one: spaces and marks, which
+// shaping may treat otherwise, are not.
+bool DrawnByItsGlyph(const QString& G)
+{
+  return G.size() == 1 && G[0].isPrint() && !G[0].isSpace() && G[0].category() != QChar::Mark_NonSpacing;
+}
+
+int BigEndian16(const QByteArray& Table, qsizetype At)
+{
+  return static_cast<uint8_t>(Table[At]) << 8 | static_cast<uint8_t>(Table[At + 1]);
+}
+
+}  // namespace
+
 void TFontMeasurer::SetFont(const QFont& F)
 {
   FMetrics = std::make_unique<QFontMetrics>(F);
+  FFont = F;
   FRaw = QRawFont::fromFont(F);
+  FFonts = {FRaw};
+  FGlyphs.clear();
+  FGlyphsOf.assign(65536 + 256, NoGlyphs);
+  FHmtx.clear();
+  FLongMetrics = 0;
+  FDesignAdvance.clear();
+  if (FRaw.isValid()) {
+    // hhea holds the number of long metrics (advance and side bearing, 4 bytes each) at 34.
+    const QByteArray hhea = FRaw.fontTable("hhea");
+    QByteArray hmtx = FRaw.fontTable("hmtx");
+    const int longMetrics = hhea.size() >= 36 ? BigEndian16(hhea, 34) : 0;
+    if (longMetrics > 0 && hmtx.size() >= qsizetype{4} * longMetrics) {
+      FHmtx = std::move(hmtx);
+      FLongMetrics = longMetrics;
+      FDesignAdvance.assign(65536, -1);
+    }
+  }
   std::vector<uint16_t> singles(256);
   for (int b = 0; b < 256; ++b) singles[static_cast<size_t>(b)] = static_cast<uint16_t>(b);
   Measure(singles, false, FSingle.data());
@@ -124,15 +161,60 @@ void TFontMeasurer::Measure(const std::vector<uint16_t>& Codes, bool Pairs, int*
     all += glyphs.back().size() == 1 ? glyphs.back()[0] : QChar(u' ');
   }
   const QList<quint32> indexes = FRaw.isValid() ? FRaw.glyphIndexesForString(all) : QList<quint32>();
-  const QList<QPointF> advances = FRaw.advancesForGlyphIndexes(indexes);
-  const bool oneEach = indexes.size() == static_cast<qsizetype>(Codes.size()) && advances.size() == indexes.size();
+  const QList<QPointF> advances = FHmtx.isEmpty() ? FRaw.advancesForGlyphIndexes(indexes) : QList<QPointF>();
+  const bool oneEach = indexes.size() == static_cast<qsizetype>(Codes.size()) &&
+                       (!FHmtx.isEmpty() || advances.size() == indexes.size());
   for (size_t k = 0; k < Codes.size(); ++k) {
     const QString& g = glyphs[k];
     // A character of the font alone; spaces and marks, which shaping may treat otherwise, and
     // characters the font lacks go the way of the single string.
-    const bool simple = oneEach && g.size() == 1 && indexes[static_cast<qsizetype>(k)] != 0 && g[0].isPrint() &&
-                        !g[0].isSpace() && g[0].category() != QChar::Mark_NonSpacing;
-    Widths[k] = simple ? static_cast<int>(std::lround(advances[static_cast<qsizetype>(k)].x()))
-                       : FMetrics->horizontalAdvance(g);
+    const bool simple = oneEach && indexes[static_cast<qsizetype>(k)] != 0 && DrawnByItsGlyph(g);
+    const auto i = static_cast<qsizetype>(k);
+    Widths[k] = !simple              ? FMetrics->horizontalAdvance(g)
+                : FHmtx.isEmpty()    ? static_cast<int>(std::lround(advances[i].x()))
+                                     : GlyphAdvance(indexes[i]);
   }
+}
+
+int TFontMeasurer::GlyphAdvance(quint32 Glyph) const
+{
+  const qsizetype metric = std::min<qsizetype>(Glyph, FLongMetrics - 1);
+  int& px = FDesignAdvance[static_cast<size_t>(BigEndian16(FHmtx, 4 * metric))];
+  if (px < 0) {
+    const QList<QPointF> advance = FRaw.advancesForGlyphIndexes({Glyph});
+    px = advance.size() == 1 ? static_cast<int>(std::lround(advance[0].x())) : 0;
+  }
+  return px;
+}
+
+std::pair<const TFontMeasurer::TGlyph*, const TFontMeasurer::TGlyph*> TFontMeasurer::Glyphs(std::string_view Bytes) const
+{
+  const auto b0 = static_cast<uint8_t>(Bytes[0]);
+  uint32_t& at = FGlyphsOf[Bytes.size() == 2 ? size_t{b0} << 8 | static_cast<uint8_t>(Bytes[1]) : 65536 + size_t{b0}];
+  if (at == NoGlyphs) {
+    const size_t first = FGlyphs.size();
+    const QString g = SjisGlyph(Bytes);
+    const QList<quint32> own = FRaw.isValid() && DrawnByItsGlyph(g) ? FRaw.glyphIndexesForString(g) : QList<quint32>();
+    if (own.size() == 1 && own[0] != 0) {
+      FGlyphs.push_back({0, own[0], {}});
+    } else {
+      // Laid out as drawText lays it out, with the fallback fonts it takes.
+      QTextLayout layout(g, FFont);
+      layout.beginLayout();
+      const QTextLine line = layout.createLine();
+      layout.endLayout();
+      for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        auto slot = std::find(FFonts.begin(), FFonts.end(), font);
+        if (slot == FFonts.end()) slot = FFonts.insert(FFonts.end(), font);
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+          FGlyphs.push_back({static_cast<int>(slot - FFonts.begin()), indexes[i], positions[i] - QPointF(0, line.ascent())});
+      }
+    }
+    at = static_cast<uint32_t>(first << 8 | std::min<size_t>(FGlyphs.size() - first, 255));
+  }
+  const TGlyph* first = FGlyphs.data() + (at >> 8);
+  return {first, first + (at & 0xFF)};
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -145,7 +146,7 @@ void TRichEdit::SetSelection(int Anchor, int Caret, bool AtWrapEnd)
   FAtWrapEnd = AtWrapEnd;
   FTypingOpen = false;
   EnsureCaretVisible();
-  viewport()->update();
+  UpdateChangedRows();
   SelectionChanged();
 }
 
@@ -260,7 +261,7 @@ void TRichEdit::Edit(int Start, int Count, std::string_view Bytes, TStep Step, b
   FTypingOpen = Step == stTyping;
   UpdateScrollBars();
   EnsureCaretVisible();
-  viewport()->update();
+  UpdateChangedRows();
   SelectionChanged();
   if (OnChange) OnChange(this);
 }
@@ -383,6 +384,7 @@ void TRichEdit::SetFont(const TFont& Value)
   const QFont f = ToQFont(FFont);
   QAbstractScrollArea::setFont(f);
   FMeasurer->SetFont(f);
+  FRows.clear();  // their glyphs are those of the old font
   FLayout.Relayout();
   UpdateViewMetrics();
   AfterRelayout(keep);
@@ -563,7 +565,80 @@ int TRichEdit::CaretCharWidth() const
   return std::max(1, FLayout.XOfPos(next, line) - FLayout.XOfPos(FCaret, line));
 }
 
-void TRichEdit::paintEvent(QPaintEvent*)
+bool TRichEdit::TRow::SameCells(const TRow& R) const
+{
+  return Bytes == R.Bytes && std::equal(Cells.begin(), Cells.end(), R.Cells.begin(), R.Cells.end(), [](const auto& A, const auto& B) {
+           return A.Len == B.Len && A.X == B.X && A.Width == B.Width;
+         });
+}
+
+bool TRichEdit::TRow::SameLook(const TRow& R) const
+{
+  return SameCells(R) && SelFirst == R.SelFirst && SelLast == R.SelLast && BreakX == R.BreakX && Caret == R.Caret;
+}
+
+TRichEdit::TRow TRichEdit::MakeRow(int Line, int MinX) const
+{
+  TRow row;
+  row.Cells = FLayout.Cells(Line, FLeftX + viewport()->width(), MinX);
+  const std::string& bytes = FLayout.Text();
+  const int selStart = SelStart(), selEnd = SelStart() + SelLength();
+  for (int i = 0; i < static_cast<int>(row.Cells.size()); ++i) {
+    const TEditLayout::TCell& c = row.Cells[static_cast<size_t>(i)];
+    row.Bytes.append(bytes, static_cast<size_t>(c.Pos), static_cast<size_t>(c.Len));
+    if (c.Pos < selStart || c.Pos >= selEnd) continue;
+    if (row.SelLast == 0) row.SelFirst = i;
+    row.SelLast = i + 1;
+  }
+  const int end = FLayout.LineEnd(Line);
+  if (FLayout.IsBreakAt(end) && end >= selStart && end < selEnd) row.BreakX = FLayout.LineWidth(Line);
+  if (hasFocus() && CaretLine() == Line) row.Caret = QRect(CaretRect().x(), 0, FOverwrite ? CaretCharWidth() : 1, 1);
+  return row;
+}
+
+void TRichEdit::MakeGlyphs(TRow& Row) const
+{
+  Row.Glyphs.clear();
+  const std::string_view bytes(FLayout.Text());
+  for (int i = 0; i < static_cast<int>(Row.Cells.size()); ++i) {
+    const TEditLayout::TCell& c = Row.Cells[static_cast<size_t>(i)];
+    if (bytes[static_cast<size_t>(c.Pos)] == '\t') continue;
+    const auto [first, last] = FMeasurer->Glyphs(bytes.substr(static_cast<size_t>(c.Pos), static_cast<size_t>(c.Len)));
+    for (const TFontMeasurer::TGlyph* g = first; g != last; ++g) Row.Glyphs.push_back({i, g->Font, g->Index, g->Offset + QPointF(c.X, 0)});
+  }
+}
+
+TRichEdit::TViewState TRichEdit::ViewState() const
+{
+  return {FLayout.TopLine(), FLeftX, viewport()->size(), hasFocus(), FOverwrite, hasFocus() && !FPreedit.isEmpty()};
+}
+
+void TRichEdit::UpdateChangedRows()
+{
+  const TViewState state = ViewState();
+  if (FRows.empty() || !(state == FRowsState) || state.Composing) {
+    viewport()->update();
+    return;
+  }
+  const int top = FLayout.TopLine(), h = LineHeight();
+  const int last = std::min(FLayout.LineCount(), top + viewport()->height() / h + 2);
+  std::vector<TRow> rows;
+  TRow blank;
+  for (int line = top; line < last && (line - top) * h < viewport()->height(); ++line) {
+    const size_t k = static_cast<size_t>(line - top);
+    TRow row = MakeRow(line, FLeftX - LeftMargin);
+    TRow& old = k < FRows.size() ? FRows[k] : blank;
+    if (!old.SameLook(row)) viewport()->update(0, static_cast<int>(k) * h, viewport()->width(), h);
+    if (old.SameCells(row)) row.Glyphs = std::move(old.Glyphs);
+    rows.push_back(std::move(row));
+  }
+  // Rows that no line reaches any more show nothing.
+  for (size_t k = rows.size(); k < FRows.size(); ++k)
+    if (!FRows[k].SameLook(blank)) viewport()->update(0, static_cast<int>(k) * h, viewport()->width(), h);
+  FRows = std::move(rows);
+}
+
+void TRichEdit::paintEvent(QPaintEvent* E)
 {
   QPainter painter(viewport());
   const QPalette& pal = palette();
@@ -572,9 +647,8 @@ void TRichEdit::paintEvent(QPaintEvent*)
   const QColor highlighted = pal.color(QPalette::Active, QPalette::HighlightedText);
   const QFontMetrics& fm = FMeasurer->Metrics();
   const int h = LineHeight();
-  const int selStart = SelStart(), selEnd = SelStart() + SelLength();
-  const std::string& bytes = FLayout.Text();
-  const int last = std::min(FLayout.LineCount(), FLayout.TopLine() + viewport()->height() / h + 2);
+  const int top = FLayout.TopLine();
+  const int last = std::min(FLayout.LineCount(), top + viewport()->height() / h + 2);
   // The input method's text in progress stands at the caret and pushes the rest of its line aside;
   // where it wraps, the lines below move down by the rows it takes.
   const bool composing = hasFocus() && !FPreedit.isEmpty();
@@ -582,31 +656,84 @@ void TRichEdit::paintEvent(QPaintEvent*)
   const QRect caret = CaretRect();
   const QPoint push = composing ? preedit.back() - caret.topLeft() : QPoint();
   const int caretLine = CaretLine();
-  for (int line = FLayout.TopLine(); line < last; ++line) {
-    const int y = (line - FLayout.TopLine()) * h + (line > caretLine ? push.y() : 0);
+  // Cells pushed right by the input method's text may come into view from the left.
+  const int minX = FLeftX - LeftMargin - std::max(0, push.x());
+  // The glyphs of a row go out in one run for each font and colour. An underline or a strike-out
+  // goes under each character as drawn alone, with the line that drawText gives it.
+  const bool decorated = painter.font().underline() || painter.font().strikeOut();
+  const std::string_view bytes(FLayout.Text());
+  struct TRun {
+    std::vector<quint32> Index;
+    std::vector<QPointF> At;
+  };
+  std::vector<TRun> runs;  // by font, and unselected or selected
+  auto flush = [&] {
+    for (size_t r = 0; r < runs.size(); ++r) {
+      if (runs[r].Index.empty()) continue;
+      QGlyphRun run;
+      run.setRawFont(FMeasurer->Fonts()[r / 2]);
+      run.setRawData(runs[r].Index.data(), runs[r].At.data(), static_cast<int>(runs[r].Index.size()));
+      painter.setPen(r % 2 ? highlighted : text);
+      painter.drawGlyphRun(QPointF(), run);
+      runs[r].Index.clear();
+      runs[r].At.clear();
+    }
+  };
+  std::vector<TRow> rows;
+  for (int line = top; line < last; ++line) {
+    const int y = (line - top) * h + (line > caretLine ? push.y() : 0);
     if (y >= viewport()->height()) break;
+    const size_t k = static_cast<size_t>(line - top);
+    const bool outside = !composing && !E->rect().intersects(QRect(0, y, viewport()->width(), h));
+    // A row left out of the paint still shows what it showed when it was painted.
+    if (outside && k < FRows.size() && FRowsState == ViewState()) {
+      rows.push_back(std::move(FRows[k]));
+      continue;
+    }
+    TRow row = MakeRow(line, minX);
+    if (k < FRows.size() && FRows[k].SameCells(row) && (!FRows[k].Glyphs.empty() || row.Cells.empty()))
+      row.Glyphs = std::move(FRows[k].Glyphs);
+    else
+      MakeGlyphs(row);
+    rows.push_back(std::move(row));
+    const TRow& r = rows.back();
+    if (outside) continue;
     const int x0 = LeftMargin - FLeftX;
     const int pushFrom = line == caretLine && composing ? FCaret : INT_MAX;
-    // Cells pushed right by the input method's text may come into view from the left.
-    const int minX = FLeftX - LeftMargin - std::max(0, push.x());
-    for (const TEditLayout::TCell& c : FLayout.Cells(line, FLeftX + viewport()->width(), minX)) {
-      const bool pushed = c.Pos >= pushFrom;
-      const int x = x0 + c.X + (pushed ? push.x() : 0), cy = y + (pushed ? push.y() : 0);
-      if (x + c.Width < 0) continue;
-      const bool selected = c.Pos >= selStart && c.Pos < selEnd;
-      if (selected) painter.fillRect(QRect(x, cy, c.Width, h), highlight);
-      if (bytes[static_cast<size_t>(c.Pos)] == '\t') continue;
-      painter.setPen(selected ? highlighted : text);
-      painter.drawText(QPoint(x, cy + fm.ascent()),
-                       SjisGlyph(std::string_view(bytes).substr(static_cast<size_t>(c.Pos), static_cast<size_t>(c.Len))));
+    auto place = [&](const TEditLayout::TCell& C) {
+      return C.Pos >= pushFrom ? QPoint(x0 + C.X + push.x(), y + push.y()) : QPoint(x0 + C.X, y);
+    };
+    for (int i = r.SelFirst; i < r.SelLast; ++i) {
+      const TEditLayout::TCell& c = r.Cells[static_cast<size_t>(i)];
+      const QPoint at = place(c);
+      if (at.x() + c.Width >= 0) painter.fillRect(QRect(at.x(), at.y(), c.Width, h), highlight);
     }
+    for (int i = 0; decorated && i < static_cast<int>(r.Cells.size()); ++i) {
+      const TEditLayout::TCell& c = r.Cells[static_cast<size_t>(i)];
+      const QPoint at = place(c);
+      if (at.x() + c.Width < 0 || bytes[static_cast<size_t>(c.Pos)] == '\t') continue;
+      painter.setPen(i >= r.SelFirst && i < r.SelLast ? highlighted : text);
+      painter.drawText(at + QPoint(0, fm.ascent()), SjisGlyph(bytes.substr(static_cast<size_t>(c.Pos), static_cast<size_t>(c.Len))));
+    }
+    for (size_t g = 0; !decorated && g < r.Glyphs.size(); ++g) {
+      const TRowGlyph& glyph = r.Glyphs[g];
+      const TEditLayout::TCell& c = r.Cells[static_cast<size_t>(glyph.Cell)];
+      const QPoint at = place(c);
+      if (at.x() + c.Width < 0) continue;
+      const size_t run = static_cast<size_t>(glyph.Font) * 2 + (glyph.Cell >= r.SelFirst && glyph.Cell < r.SelLast);
+      if (run >= runs.size()) runs.resize(run + 1);
+      runs[run].Index.push_back(glyph.Index);
+      runs[run].At.push_back(QPointF(at.x() - c.X, at.y() + fm.ascent()) + glyph.At);
+    }
+    flush();
     // A selected line break shows as a small block after the line's text.
-    const int end = FLayout.LineEnd(line);
-    if (FLayout.IsBreakAt(end) && end >= selStart && end < selEnd) {
-      const QPoint shift = end >= pushFrom ? push : QPoint();
-      painter.fillRect(QRect(x0 + FLayout.LineWidth(line) + shift.x(), y + shift.y(), FMeasurer->CharWidth(), h), highlight);
+    if (r.BreakX >= 0) {
+      const QPoint shift = FLayout.LineEnd(line) >= pushFrom ? push : QPoint();
+      painter.fillRect(QRect(x0 + r.BreakX + shift.x(), y + shift.y(), FMeasurer->CharWidth(), h), highlight);
     }
   }
+  FRows = std::move(rows);
+  FRowsState = ViewState();
   if (!hasFocus()) return;
   QRect bar = caret;
   if (composing) {

@@ -189,6 +189,39 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   bool CaretInView() const;
   void AfterRelayout(bool KeepCaret);
 
+  // A row of the view as it is painted: the characters of its line that it shows, the glyphs that
+  // draw them, and where the selection and the caret fall on it.
+  struct TRowGlyph {
+    int Cell;  // the character it draws, in Cells
+    int Font;  // in the measurer's Fonts
+    quint32 Index;
+    QPointF At;  // from the line's origin on the baseline
+  };
+  struct TRow {
+    std::vector<TEditLayout::TCell> Cells;
+    std::string Bytes;  // those of Cells
+    std::vector<TRowGlyph> Glyphs;
+    int SelFirst = 0, SelLast = 0;  // the selected cells
+    int BreakX = -1;  // where a selected line break shows, -1 when it does not
+    QRect Caret;      // empty without the caret
+    bool SameCells(const TRow& R) const;
+    bool SameLook(const TRow& R) const;
+  };
+  // The row of Line with the characters from MinX on; its glyphs are made when it is painted.
+  TRow MakeRow(int Line, int MinX) const;
+  void MakeGlyphs(TRow& Row) const;
+  // What every row of the view depends on: when it changes, the whole view is painted again.
+  struct TViewState {
+    int TopLine, LeftX;
+    QSize Size;
+    bool Focus, Overwrite, Composing;
+    bool operator==(const TViewState&) const = default;
+  };
+  TViewState ViewState() const;
+  // Asks for the paint of only the rows whose look changed since they were painted, after an edit or
+  // a move of the caret or the selection.
+  void UpdateChangedRows();
+
   std::unique_ptr<TFontMeasurer> FMeasurer;
   TEditLayout FLayout;
   TFont FFont;
@@ -218,4 +251,6 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   QPoint FDragPoint;          // the mouse of that drag, in the viewport
   QBasicTimer FPrimaryTimer;  // offers the selection as the primary selection
   TUndoStep FUndo;
+  std::vector<TRow> FRows;  // the rows of the view from its top line, as painted or asked to be
+  TViewState FRowsState{};
 };

@@ -26,21 +26,28 @@ std::string AllPairs()
 }  // namespace
 
 // The widths measured together are those that QFontMetrics gives for each character alone, in the
-// pane's fonts, bold and italic, and in a font without Japanese glyphs (drawn from a fallback font).
+// pane's fonts at sizes whose advances round differently, bold and italic, and in a font without
+// Japanese glyphs (drawn from a fallback font).
 TEST(FontMeasurer, MeasuresEveryCharacterAsQFontMetricsDoesAlone)
 {
   const std::string pairs = AllPairs();
   ASSERT_GT(pairs.size(), 20000u);
-  TFont pane;
-  TFont proportional;
-  proportional.SetName(Sjis("ＭＳ Ｐゴシック"));
-  proportional.SetSize(10);
-  TFont bold = proportional;
-  bold.SetStyle({fsBold, fsItalic});
-  bold.SetSize(17);
-  TFont latin;
-  latin.SetName("DejaVu Sans");
-  for (const TFont& font : {pane, proportional, bold, latin}) {
+  struct TCase {
+    const char* Name;
+    int Size;
+    TFontStyles Style;
+    bool PairByPair;  // also asked pair by pair, without Prepare
+  };
+  const TCase cases[] = {
+      {"ＭＳ ゴシック", 12, {}, true},   {"ＭＳ ゴシック", 9, {}, false},  {"ＭＳ ゴシック", 15, {fsBold}, false},
+      {"ＭＳ Ｐゴシック", 10, {}, true}, {"ＭＳ Ｐゴシック", 11, {}, false}, {"ＭＳ Ｐゴシック", 17, {fsBold, fsItalic}, true},
+      {"DejaVu Sans", 12, {}, true},
+  };
+  for (const TCase& c : cases) {
+    TFont font;
+    font.SetName(Sjis(c.Name));
+    font.SetSize(c.Size);
+    font.SetStyle(c.Style);
     const QFont q = ToQFont(font);
     const QFontMetrics metrics(q);
     TFontMeasurer batch;
@@ -57,10 +64,10 @@ TEST(FontMeasurer, MeasuresEveryCharacterAsQFontMetricsDoesAlone)
     for (size_t i = 0; i < pairs.size(); i += 2) {
       const auto lead = static_cast<uint8_t>(pairs[i]), trail = static_cast<uint8_t>(pairs[i + 1]);
       const int expected = metrics.horizontalAdvance(SjisGlyph(std::string_view(pairs).substr(i, 2)));
-      if (batch.PairWidth(lead, trail) != expected || single.PairWidth(lead, trail) != expected) {
-        if (++differ < 5) ADD_FAILURE() << font.Name() << " " << std::hex << int(lead) << int(trail) << " " << std::dec << expected;
+      if (batch.PairWidth(lead, trail) != expected || (c.PairByPair && single.PairWidth(lead, trail) != expected)) {
+        if (++differ < 5) ADD_FAILURE() << c.Name << " " << c.Size << " " << std::hex << int(lead) << int(trail) << " " << std::dec << expected;
       }
     }
-    EXPECT_EQ(differ, 0) << font.Name();
+    EXPECT_EQ(differ, 0) << c.Name << " " << c.Size;
   }
 }
