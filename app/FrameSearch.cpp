@@ -319,11 +319,12 @@ int TFrameForm::ReplaceInSelection(const std::string& S, const std::string& R, b
 int TFrameForm::ReplaceEverywhere(const std::string& S, const std::string& R, bool MatchCase)
 {
   const int c = RichEdit1->SelStart();
-  StoreBlock();
+  StoreReadable(*this);
   CheckBinary();
   // Every block in its text-mode rendering, whatever the view; the shown block of the text view as
-  // the editor shows it, which a store since it was rendered may have left escaped or not. Nothing
-  // is stored before every changed block is known to read back.
+  // the editor shows it, which a store since it was rendered may have left escaped or not, with the
+  // edits that wait in it until they read back. Nothing is stored before every changed block is
+  // known to read back.
   std::vector<std::tuple<int, std::string, bool>> changed;
   int total = 0;
   for (int i = 0; i < FBlockCount; ++i) {
@@ -331,6 +332,8 @@ int TFrameForm::ReplaceEverywhere(const std::string& S, const std::string& R, bo
     std::string t = shown ? RichEdit1->Text() : InfoList1.GetText(i);
     const bool escaped = shown ? FShownEscaped : InfoList1.IsSpecialData(i);
     const int n = ReplaceInText(t, 0, t.size(), S, R, MatchCase);
+    // Waiting edits that no match changes are refused as leaving the block would refuse them.
+    if (n == 0 && shown && RichEdit1->Modified()) StoreBlock();
     if (n == 0) continue;
     if (escaped && !ReadsBack(t))
       throw Exception(Sjis("置換すると ~ の書き方に誤りのあるブロックができるため、置換しませんでした。") + "\r\n" +

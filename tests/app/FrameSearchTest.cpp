@@ -706,6 +706,37 @@ TEST_F(SearchTest, TildesAreFoundReplacedAtTheCaretAndReplacedEverywhereAtTheSam
   EXPECT_EQ(Panel(4), S("8 ｹ置換"));
 }
 
+TEST_F(SearchTest, ReplaceAllAfterAReplaceAtTheCaretTakesTheEditsWaitingInTheView)
+{
+  // The first tilde replaced at the caret leaves "0-~~0001~..." in the view, which does not read
+  // back; Replace all replaces the other seven there and stores the whole.
+  OpenDoc(EscapedBytes);
+  OpenReplace();
+  ReplaceWith("~", "-");
+  ReplaceNext();
+  ReplaceNext();
+  ASSERT_TRUE(Form->RichEdit1->Modified());
+  ReplaceAllClick();
+  EXPECT_EQ(Document(), "0---0001-00---1F-x0");
+  EXPECT_EQ(Panel(4), S("7 ｹ置換"));
+  EXPECT_FALSE(Form->RichEdit1->Modified());
+  EXPECT_TRUE(Prompts.Records.empty());
+
+  // Waiting edits that no match touches are refused as leaving the block refuses them, and stay.
+  OpenDoc(EscapedBytes);
+  OpenReplace();
+  ReplaceWith("~", "-");
+  ReplaceNext();
+  ReplaceNext();
+  const std::string waiting = Form->RichEdit1->Text();
+  ReplaceWith("q", "r");
+  ReplaceAllClick();
+  EXPECT_EQ(Document(), EscapedBytes);
+  EXPECT_EQ(Form->RichEdit1->Text(), waiting);
+  ASSERT_EQ(Prompts.Records.size(), 1u);
+  EXPECT_NE(ShownTexts().find(S("ブロックに格納できません")), std::string::npos);
+}
+
 TEST_F(SearchTest, ReplaceInASelectionOfABlockShownEscapedStoresItOnceItReadsBack)
 {
   OpenDoc(EscapedBytes);
