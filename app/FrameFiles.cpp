@@ -1,7 +1,9 @@
 // Opening and saving documents, dropped files, backup copies and the close query.
 //
-// A saved file always replaces the old one in one step (a new file beside it, flushed, renamed
-// over it with its permission bits), so that a failed write leaves the old file whole. A document
+// A saved file is written through TReplacingFileStream: a new file that replaces the old one in one
+// step, or, where that would not keep the file itself (hard links, an owner that cannot be given
+// back, a folder that may not be written), the old file written in place behind a safety copy. A
+// failed write leaves the old file whole or its safety copy named in the message. A document
 // that holds only the first part of its file remembers which file that was and how much of it it
 // read: saving writes the blocks and then the unread rest, copied from that file, and refuses when
 // the file changed on disk since it was read.

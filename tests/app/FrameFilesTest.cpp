@@ -15,6 +15,7 @@
 
 #include "support/Param.h"
 #include "tests/Fifo.h"
+#include "tests/FileSystems.h"
 #include "tests/app/DocumentKit.h"
 
 namespace {
@@ -40,30 +41,6 @@ class FileTest : public DocumentTest {
     for (const std::string& s : Prompts.Shown) n += s.find(S("の内容が変更されています。")) != std::string::npos;
     return n;
   }
-};
-
-// While it lives, a process running as root acts as the user nobody, to whom Folder is open for
-// reading; anyone else stays who they are.
-class TOtherUser {
- public:
-  explicit TOtherUser(const std::string& Folder)
-  {
-    if (::geteuid() != 0) return;
-    FFolder = Folder;
-    ::chmod(Folder.c_str(), 0755);
-    FSwitched = ::seteuid(65534) == 0;
-  }
-  ~TOtherUser()
-  {
-    if (FSwitched) {
-      EXPECT_EQ(::seteuid(0), 0);
-    }
-    if (!FFolder.empty()) ::chmod(FFolder.c_str(), 0700);
-  }
-
- private:
-  std::string FFolder;
-  bool FSwitched = false;
 };
 
 TEST_F(FileTest, EditsInTextAndDumpModeAreSavedAsExactlyTheirBytes)
