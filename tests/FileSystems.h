@@ -7,8 +7,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+// The file's status, of a link itself where Path is one.
+inline struct stat Stat(const std::string& Path)
+{
+  struct stat st {};
+  EXPECT_EQ(::lstat(Path.c_str(), &st), 0) << Path;
+  return st;
+}
+
+// The names in Folder, sorted.
+inline std::vector<std::string> Names(const std::string& Folder)
+{
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // The user that a process running as root acts as to meet permissions.
 constexpr uid_t NobodyId = 65534;

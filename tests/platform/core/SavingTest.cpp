@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,21 +17,6 @@
 #include "tests/TempFolder.h"
 
 namespace {
-
-struct stat Stat(const std::string& Path)
-{
-  struct stat st {};
-  EXPECT_EQ(::lstat(Path.c_str(), &st), 0) << Path;
-  return st;
-}
-
-std::vector<std::string> Names(const std::string& Folder)
-{
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(Folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class Saving : public TempFolder {
  protected:
