@@ -230,11 +230,12 @@ TReplacingFileStream::~TReplacingFileStream()
 
 void TReplacingFileStream::Commit()
 {
-  if (::fsync(Handle()) != 0) RaiseFileWriteError(FileName(), errno);
-  if (FInPlace)
+  if (FInPlace) {
     WriteInPlace();
-  else
+  } else {
+    if (::fsync(Handle()) != 0) RaiseFileWriteError(FileName(), errno);
     PutInPlace();
+  }
   FCommitted = true;
 }
 
