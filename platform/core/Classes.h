@@ -169,7 +169,6 @@ class TReplacingFileStream : public TFileStream {
   static TCreated CreateFor(const std::string& FileName, TReplace Replace);
   TReplacingFileStream(const std::string& FileName, TReplace Replace, TCreated Created);
   void PutInPlace();
-  void LinkNamed();
   void WriteInPlace();
 
   std::string FTarget;

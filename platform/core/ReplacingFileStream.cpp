@@ -92,16 +92,21 @@ int OpenUnnamed(const std::string& Folder)
   // Naming it later goes through /proc; without /proc a named file is made instead.
   static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
   if (procFds) return ::open(Folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  errno = EOPNOTSUPP;
-#else
-  errno = EOPNOTSUPP;
 #endif
+  errno = EOPNOTSUPP;
   return -1;
 }
 
-bool UnnamedUnsupported(int Error)
+// A new private file in Folder for a file called Name: without a name where the file system allows
+// it (Made empty), else named Name with ".XXXXXX" (Made). -1 (errno set) when it cannot be made.
+int OpenNew(const std::string& Folder, const std::string& Name, std::string& Made)
 {
-  return Error == EOPNOTSUPP || Error == EISDIR || Error == EINVAL || Error == ENOENT;
+  Made.clear();
+  const int unnamed = OpenUnnamed(Folder);
+  if (unnamed >= 0) return unnamed;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  Made = NameIn(Folder, Name, ".XXXXXX");
+  return ::mkostemp(Made.data(), O_CLOEXEC);
 }
 
 // A name for a new entry beside Target that nothing holds now; ".XXXXXX" added with random letters.
@@ -115,11 +120,19 @@ std::string FreeNameBeside(const std::string& Target)
   return NameIn(FolderOf(Target), NameOf(Target), suffix);
 }
 
-// A new named file in Folder for Name, made with mkostemp; -1 (errno set) when it cannot be made.
-int OpenNamed(const std::string& Folder, const std::string& Name, std::string& Made)
+// Gives the file without a name open at Handle a name: Name itself when Exact (which fails with
+// EEXIST when it is taken), else a free name beside Name. 0 with the name in Made, or the errno.
+int LinkUnnamed(int Handle, const std::string& Name, bool Exact, std::string& Made)
 {
-  Made = NameIn(Folder, Name, ".XXXXXX");
-  return ::mkostemp(Made.data(), O_CLOEXEC);
+  const std::string self = "/proc/self/fd/" + std::to_string(Handle);
+  for (int attempt = 0;; ++attempt) {
+    Made = Exact ? Name : FreeNameBeside(Name);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, Made.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST || Exact || attempt == 100) {
+      Made.clear();
+      return errno;
+    }
+  }
 }
 
 // Copies the whole of From (from its start) to To at To's position; 0, or the errno of the first
@@ -183,12 +196,8 @@ TReplacingFileStream::TCreated TReplacingFileStream::CreateFor(const std::string
   }
   created.SideFolder = created.InPlace && !FolderWritable(folder) ? SafetyFolder() : folder;
 
-  created.Handle = OpenUnnamed(created.SideFolder);
-  if (created.Handle < 0) {
-    if (!UnnamedUnsupported(errno)) RaiseFileCreateError(FileName, errno);
-    created.Handle = OpenNamed(created.SideFolder, NameOf(target), created.Temp);
-    if (created.Handle < 0) RaiseFileCreateError(FileName, errno);
-  }
+  created.Handle = OpenNew(created.SideFolder, NameOf(target), created.Temp);
+  if (created.Handle < 0) RaiseFileCreateError(FileName, errno);
   if (created.InPlace) return created;
 
   // The owner first: changing it clears the set-user-id and set-group-id bits that fchmod gives.
@@ -244,7 +253,11 @@ void TReplacingFileStream::Commit()
 // never replaces).
 void TReplacingFileStream::PutInPlace()
 {
-  if (FTempName.empty()) LinkNamed();
+  if (FTempName.empty()) {
+    // The target itself when it must not be replaced, else a name that the rename moves over it.
+    const int error = LinkUnnamed(Handle(), FTarget, FKeepExisting, FTempName);
+    if (error != 0) RaiseFileCreateError(FileName(), error);
+  }
   const std::string named = FTempName;
   try {
     Close();
@@ -273,36 +286,25 @@ void TReplacingFileStream::PutInPlace()
   }
 }
 
-// Names the file without a name: the target itself when it must not be replaced, else a free name
-// beside it that the rename then moves over the target.
-void TReplacingFileStream::LinkNamed()
-{
-  const std::string self = "/proc/self/fd/" + std::to_string(Handle());
-  for (int attempt = 0;; ++attempt) {
-    const std::string name = FKeepExisting ? FTarget : FreeNameBeside(FTarget);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      FTempName = name;
-      return;
-    }
-    if (errno != EEXIST || FKeepExisting || attempt == 100) RaiseFileCreateError(FileName(), errno);
-  }
-}
-
 // Writes the new bytes into the target itself, behind a safety copy of its old bytes that is
 // removed once the new ones are durable, and kept and named in the error when they are not.
 void TReplacingFileStream::WriteInPlace()
 {
   const int out = ::open(FTarget.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (out < 0) RaiseFileCreateError(FileName(), errno);
+  // The safety copy gets its name only once it holds the old bytes, where the system allows it,
+  // so that a process killed while copying leaves nothing behind.
   std::string safety;
-  const int copy = OpenNamed(FSideFolder, NameOf(FTarget), safety);
+  const int copy = OpenNew(FSideFolder, NameOf(FTarget), safety);
   int error = copy < 0 ? errno : CopyWhole(out, copy);
   if (error == 0 && ::fsync(copy) != 0) error = errno;
+  if (error == 0 && safety.empty())
+    error = LinkUnnamed(copy, NameIn(FSideFolder, NameOf(FTarget), std::string()), false, safety);
   if (copy >= 0 && ::close(copy) != 0 && error == 0) error = errno;
   if (error != 0) {
     ::close(out);
-    if (copy >= 0) ::unlink(safety.c_str());
-    RaiseFileCreateError(copy < 0 ? NameIn(FSideFolder, NameOf(FTarget), ".XXXXXX") : safety, error);
+    if (!safety.empty()) ::unlink(safety.c_str());
+    RaiseFileCreateError(NameIn(FSideFolder, NameOf(FTarget), ".XXXXXX"), error);
   }
 
   error = ::ftruncate(out, 0) != 0 ? errno : CopyWhole(Handle(), out);
