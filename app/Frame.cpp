@@ -383,6 +383,8 @@ void TFrameForm::FormShow()
   MakeBackupName();
   const std::string backup = BackupFolder();
   if (!DirectoryExists(backup)) ::mkdir(ExtractFileDir(backup).c_str(), 0777);
+  // A file whose folder may not be written is saved in place behind a safety copy kept there.
+  SetSafetyFolder(backup);
 }
 
 // ---- Idle and activation ----

@@ -1,7 +1,9 @@
 // Opening and saving documents, dropped files, backup copies and the close query.
 //
-// A saved file always replaces the old one in one step (a new file beside it, flushed, renamed
-// over it with its permission bits), so that a failed write leaves the old file whole. The window
+// A saved file is written through TReplacingFileStream: a new file that replaces the old one in one
+// step, or, where that would not keep the file itself (hard links, an owner that cannot be given
+// back, a folder that may not be written), the old file written in place behind a safety copy. A
+// failed write leaves the old file whole or its safety copy named in the message. The window
 // remembers its file as it last read or saved it, and a save over a file that another program
 // changed since asks first. A document that holds only the first part of its file remembers how
 // much of it it read: saving writes the blocks and then the rest of that file as it is now, so a

@@ -17,6 +17,17 @@ void TPersistent::Assign(const TPersistent& /*Source*/)
   throw EConvertError("Cannot assign this object");
 }
 
+// Messages are code page 932 text; a path is the file system's bytes, UTF-8.
+void RaiseFileCreateError(const std::string& FileName, int Error)
+{
+  throw EFCreateError(Format("Cannot create file \"%s\". %s", ToCodePage932(FileName), SystemErrorText(Error)));
+}
+
+void RaiseFileWriteError(const std::string& FileName, int Error)
+{
+  throw EWriteError(Format("Cannot write file \"%s\". %s", ToCodePage932(FileName), SystemErrorText(Error)));
+}
+
 namespace {
 
 [[noreturn]] void RaiseReadError() { throw EReadError("Stream read error"); }
@@ -24,10 +35,8 @@ namespace {
 
 [[noreturn]] void RaiseFileError(bool Create, const std::string& FileName, int Error)
 {
-  // Messages are code page 932 text; a path is the file system's bytes, UTF-8.
-  const std::string name = ToCodePage932(FileName);
-  if (Create) throw EFCreateError(Format("Cannot create file \"%s\". %s", name, SystemErrorText(Error)));
-  throw EFOpenError(Format("Cannot open file \"%s\". %s", name, SystemErrorText(Error)));
+  if (Create) RaiseFileCreateError(FileName, Error);
+  throw EFOpenError(Format("Cannot open file \"%s\". %s", ToCodePage932(FileName), SystemErrorText(Error)));
 }
 
 int OpenFile(const std::string& FileName, uint32_t Mode)
@@ -75,63 +84,7 @@ int OpenRegularFile(const std::string& FileName)
   return fd;
 }
 
-// The file that saving to FileName replaces: the file a link names, so that the link itself stays.
-std::string ReplacedFile(const std::string& FileName)
-{
-  struct stat st;
-  if (::lstat(FileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(FileName.c_str(), nullptr)) {
-      std::string target = real;
-      std::free(real);
-      return target;
-    }
-  }
-  return FileName;
-}
-
-// The pattern for the name of the new file beside Target: Target's own name with ".XXXXXX" added,
-// its name cut short where the file system would refuse a name that long.
-std::string TempPatternBeside(const std::string& Target)
-{
-  static constexpr char Suffix[] = ".XXXXXX";
-  const size_t nameStart = Target.rfind('/') + 1;  // 0 when there is no folder
-  const std::string folder = nameStart == 0 ? "." : Target.substr(0, nameStart);
-  const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-  const size_t room = (longest > 0 ? static_cast<size_t>(longest) : NAME_MAX) - (sizeof Suffix - 1);
-  return Target.substr(0, nameStart + std::min(Target.size() - nameStart, room)) + Suffix;
-}
-
 }  // namespace
-
-// Makes the new file beside Target that will take its place, with the permission bits that Target
-// has, or that a newly created file would get.
-TReplacingFileStream::TCreated TReplacingFileStream::CreateBeside(const std::string& FileName)
-{
-  TCreated created{ReplacedFile(FileName), std::string(), -1};
-  const std::string& target = created.Target;
-  struct stat st;
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) RaiseFileError(true, FileName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    if (::access(target.c_str(), W_OK) != 0) RaiseFileError(true, FileName, errno);
-    mode = st.st_mode & 07777;
-  } else {
-    if (errno != ENOENT) RaiseFileError(true, FileName, errno);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  created.Temp = TempPatternBeside(target);
-  created.Handle = ::mkostemp(created.Temp.data(), O_CLOEXEC);
-  if (created.Handle < 0) RaiseFileError(true, FileName, errno);
-  if (::fchmod(created.Handle, mode) != 0) {
-    const int error = errno;
-    ::close(created.Handle);
-    ::unlink(created.Temp.c_str());
-    RaiseFileError(true, FileName, error);
-  }
-  return created;
-}
 
 int64_t TStream::Size()
 {
@@ -225,7 +178,8 @@ int32_t TFileStream::Write(const void* Buffer, int32_t Count)
   while (done < Count) {
     const ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(Count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) RaiseWriteError();
+    if (n < 0) RaiseFileWriteError(FFileName, errno);
+    if (n == 0) RaiseWriteError();
     done += static_cast<int32_t>(n);
   }
   return done;
@@ -247,35 +201,10 @@ void TFileStream::Close()
   if (FHandle < 0) return;
   const int result = ::close(FHandle);
   FHandle = -1;
-  if (result != 0) RaiseWriteError();
+  if (result != 0 && errno != EINTR) RaiseFileWriteError(FFileName, errno);
 }
 
 TRegularFileStream::TRegularFileStream(const std::string& FileName)
     : TFileStream(FileName, OpenRegularFile(FileName))
 {
-}
-
-TReplacingFileStream::TReplacingFileStream(const std::string& FileName)
-    : TReplacingFileStream(FileName, CreateBeside(FileName))
-{
-}
-
-TReplacingFileStream::TReplacingFileStream(const std::string& FileName, TCreated Created)
-    : TFileStream(FileName, Created.Handle),
-      FTarget(std::move(Created.Target)),
-      FTempName(std::move(Created.Temp))
-{
-}
-
-TReplacingFileStream::~TReplacingFileStream()
-{
-  if (!FCommitted) ::unlink(FTempName.c_str());
-}
-
-void TReplacingFileStream::Commit()
-{
-  if (::fsync(Handle()) != 0) RaiseWriteError();
-  Close();
-  if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) RaiseFileError(true, FileName(), errno);
-  FCommitted = true;
 }

@@ -124,29 +124,62 @@ class TRegularFileStream : public TFileStream {
   explicit TRegularFileStream(const std::string& FileName);
 };
 
-// A file written in place of FileName: the bytes go to a new file beside it, and Commit puts that
-// file in place of FileName in one step, with FileName's permission bits. Until then FileName is
-// untouched, and a stream destroyed without Commit removes its new file. Where FileName is a link,
-// the file it names is replaced and the link stays; a link that names nothing is replaced itself.
+// The errors of a file operation that the system refused with Error, naming the file and the
+// system's reason: EFCreateError "Cannot create file", EWriteError "Cannot write file".
+[[noreturn]] void RaiseFileCreateError(const std::string& FileName, int Error);
+[[noreturn]] void RaiseFileWriteError(const std::string& FileName, int Error);
+
+// A file written in place of FileName. The bytes go to a new file, and Commit makes them the
+// contents of FileName; until then FileName is untouched, and a stream destroyed without Commit
+// leaves nothing behind. Where FileName is a link, the file it names is written and the link
+// stays; a link that names nothing is replaced itself.
+//
+// Commit renames the new file over the old one when that keeps the file itself: it has one link,
+// its owner and group can be given to the new file, and its folder may be written; the new file
+// then has the old one's permission bits, owner and group. Otherwise the old file is written in
+// place: its old bytes are first copied to a safety copy (beside it, or in the safety folder when
+// its folder may not be written), then it is emptied, written and flushed, and the safety copy is
+// removed. Where the system allows it the new file has no name until Commit, so that a process
+// killed while writing leaves no file behind.
 class TReplacingFileStream : public TFileStream {
  public:
+  // rpKeepExisting claims a name: Commit raises EFCreateError (EEXIST) when anything stands at
+  // FileName by then, and never replaces it.
+  enum TReplace { rpReplace, rpKeepExisting };
+
   // Raises EFCreateError when FileName exists and may not be written, or when the new file cannot
   // be made.
-  explicit TReplacingFileStream(const std::string& FileName);
+  explicit TReplacingFileStream(const std::string& FileName, TReplace Replace = rpReplace);
   ~TReplacingFileStream() override;
 
   // Raises EWriteError when the bytes cannot be made durable, EFCreateError when the new file
-  // cannot be put in place; FileName is then as it was.
+  // cannot be put in place; FileName is then as it was. A failure while the old file is written in
+  // place raises EWriteError that names the safety copy, which is kept.
   void Commit();
+
+  // Whether Commit writes the old file in place rather than replacing it.
+  bool InPlace() const { return FInPlace; }
 
  private:
   struct TCreated {
-    std::string Target, Temp;
-    int Handle;
+    std::string Target, SideFolder, Temp;  // Temp is empty for a file without a name
+    int Handle = -1;
+    bool InPlace = false;
   };
-  static TCreated CreateBeside(const std::string& FileName);
-  TReplacingFileStream(const std::string& FileName, TCreated Created);
+  static TCreated CreateFor(const std::string& FileName, TReplace Replace);
+  TReplacingFileStream(const std::string& FileName, TReplace Replace, TCreated Created);
+  void PutInPlace();
+  void WriteInPlace();
+
   std::string FTarget;
+  std::string FSideFolder;  // where the new file and a safety copy are made
   std::string FTempName;
+  bool FKeepExisting;
+  bool FInPlace;
   bool FCommitted = false;
 };
+
+// The folder for the new file and the safety copy of a file whose own folder may not be written
+// (the program's backup folder); made when it is first needed. Without one, the system's folder
+// for temporary files is taken.
+void SetSafetyFolder(const std::string& Folder);

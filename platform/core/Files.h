@@ -31,9 +31,10 @@ bool DirectoryExists(const std::string& Path);
 // The whole contents of a regular file (read through TRegularFileStream). Raises EFOpenError or
 // EReadError.
 std::string ReadFileBytes(const std::string& Path);
-// Makes Bytes the contents of the file Path: writes a new file beside it and renames it over the
-// old one, which keeps its permission bits (a link is followed to the file it names). A failure
-// raises EFCreateError or EWriteError and leaves the old file as it was.
+// Makes Bytes the contents of the file Path through TReplacingFileStream, which keeps the file
+// itself: its permission bits, owner, group and other links (a link is followed to the file it
+// names). A failure raises EFCreateError or EWriteError, naming the file and the system's reason,
+// and leaves the old file as it was or its old bytes in a safety copy that the message names.
 void WriteFileReplacing(const std::string& Path, const std::string& Bytes);
 
 // Creates the empty file Path, which nothing may stand at yet, in one step: of two processes that

@@ -21,6 +21,7 @@
 #include "platform/core/Files.h"
 #include "support/Param.h"
 #include "tests/Fifo.h"
+#include "tests/FileSystems.h"
 #include "tests/app/DocumentKit.h"
 
 namespace {
@@ -71,30 +72,6 @@ class FileTest : public DocumentTest {
 
  private:
   int FTouches = 0;
-};
-
-// While it lives, a process running as root acts as the user nobody, to whom Folder is open for
-// reading; anyone else stays who they are.
-class TOtherUser {
- public:
-  explicit TOtherUser(const std::string& Folder)
-  {
-    if (::geteuid() != 0) return;
-    FFolder = Folder;
-    ::chmod(Folder.c_str(), 0755);
-    FSwitched = ::seteuid(65534) == 0;
-  }
-  ~TOtherUser()
-  {
-    if (FSwitched) {
-      EXPECT_EQ(::seteuid(0), 0);
-    }
-    if (!FFolder.empty()) ::chmod(FFolder.c_str(), 0700);
-  }
-
- private:
-  std::string FFolder;
-  bool FSwitched = false;
 };
 
 TEST_F(FileTest, EditsInTextAndDumpModeAreSavedAsExactlyTheirBytes)
@@ -313,6 +290,8 @@ TEST_F(FileTest, AFailedWriteLeavesTheOldFileWholeAndTheChangesInTheDocument)
   EXPECT_EQ(ReadFile(Path("doc.txt")), bytes);
   EXPECT_TRUE(Form->FDataChanged);
   EXPECT_EQ(Shown("error"), 1u);
+  EXPECT_EQ(Prompts.Records.back().Text,
+            "Cannot write file \"" + Path("doc.txt") + "\". " + SystemErrorText(EFBIG));
   // No new file is left beside the document.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 2);  // doc.txt and Backup
   // The close question's Yes with a failing save keeps the window.
@@ -330,23 +309,137 @@ TEST_F(FileTest, AFailedWriteLeavesTheOldFileWholeAndTheChangesInTheDocument)
   EXPECT_EQ(ReadFile(Path("doc.txt")), "X" + bytes);
 }
 
-TEST_F(FileTest, AFileInAReadOnlyFolderIsNotSavedAndKeepsItsChanges)
+// A file in a folder that the user may not write is saved into the file itself when the user may
+// write the file, and refused when they may not; no safety copy is left in the backup folder.
+TEST_F(FileTest, AFileInAReadOnlyFolderIsSavedInPlaceWhenTheUserMayWriteIt)
 {
   std::filesystem::create_directory(Path("ro"));
   Open(Path("ro/doc.txt"), "old");
+  const ino_t inode = Stat(Path("ro/doc.txt")).st_ino;
   ::chmod(Path("ro").c_str(), 0555);
+  ::chmod(Path("Backup").c_str(), 0777);  // the user's own backup folder
   Type("X");
+  // Permissions do not stop root: the saves are then made as another user, who may not write the
+  // file at first.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    bool saved;
+    {
+      const TOtherUser user(Dir);
+      saved = Form->Save1Click();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile(Path("ro/doc.txt")), "old");
+    EXPECT_TRUE(Form->FDataChanged);
+    EXPECT_EQ(Shown("error"), 1u);
+    EXPECT_NE(Prompts.Records.back().Text.find(Path("ro/doc.txt") + "\". " + SystemErrorText(EACCES)),
+              std::string::npos);
+    ASSERT_EQ(::chown(Path("ro/doc.txt").c_str(), NobodyId, NobodyId), 0);
+  }
   bool saved;
   {
-    // Permissions do not stop root: the save is then made as another user.
     const TOtherUser user(Dir);
     saved = Form->Save1Click();
   }
   ::chmod(Path("ro").c_str(), 0755);
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(ReadFile(Path("ro/doc.txt")), "old");
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(ReadFile(Path("ro/doc.txt")), "Xold");
+  EXPECT_EQ(Stat(Path("ro/doc.txt")).st_ino, inode);
+  EXPECT_FALSE(Form->FDataChanged);
+  EXPECT_EQ(Names(Path("ro")), std::vector<std::string>{"doc.txt"});
+  EXPECT_TRUE(Names(Path("Backup")).empty());
+}
+
+// The saved file is the file that was opened: its owner, group and bits stay, and another link to
+// it sees what was saved, for a whole document and for one that holds only the first part of its
+// file (whose unread rest is copied from the file that the save writes).
+TEST_F(FileTest, ASaveKeepsTheFileItsOwnerGroupBitsAndOtherLinks)
+{
+  Open(Path("a.txt"), "old");
+  ::chmod(Path("a.txt").c_str(), 0640);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(Path("a.txt").c_str(), NobodyId, NobodyId), 0);
+  }
+  const struct stat before = Stat(Path("a.txt"));
+  Type("X");
+  ASSERT_TRUE(Form->Save1Click());
+  const struct stat saved = Stat(Path("a.txt"));
+  EXPECT_EQ(ReadFile(Path("a.txt")), "Xold");
+  EXPECT_EQ(saved.st_mode & 07777, 0640u);
+  EXPECT_EQ(saved.st_uid, before.st_uid);
+  EXPECT_EQ(saved.st_gid, before.st_gid);
+
+  ASSERT_EQ(::link(Path("a.txt").c_str(), Path("b.txt").c_str()), 0);
+  Type("Y");
+  ASSERT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ReadFile(Path("b.txt")), "XYold");
+  EXPECT_EQ(Stat(Path("a.txt")).st_ino, saved.st_ino);
+  EXPECT_EQ(Names(Dir), (std::vector<std::string>{"Backup", "a.txt", "b.txt"}));
+  ASSERT_TRUE(Close());
+
+  const std::string bytes = SjisText(1048576 + 5000);
+  Open(Path("big.txt"), bytes);
+  ASSERT_FALSE(Form->FWholeFile);
+  ASSERT_EQ(::link(Path("big.txt").c_str(), Path("twin.txt").c_str()), 0);
+  Type("A");
+  ASSERT_TRUE(Form->Save1Click());
+  // Compared without printing: a megabyte of difference is no message to read.
+  EXPECT_TRUE(ReadFile(Path("twin.txt")) == "A" + bytes);
+  Type("B");
+  ASSERT_TRUE(Form->Save1Click());
+  EXPECT_TRUE(ReadFile(Path("twin.txt")) == "AB" + bytes);
+  EXPECT_EQ(Names(Path("Backup")), std::vector<std::string>{});
+}
+
+// A full disk: the message names the file and the system's reason. Where the file is written in
+// place and that fails, the message says where the old bytes are kept, and the document keeps its
+// changes.
+TEST_F(FileTest, AFullDiskIsNamedAndAFailedWriteInPlaceKeepsTheSafetyCopy)
+{
+  const TSmallDisk disk(Path("disk"), 64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small disk needs root";
+  const std::string big(80 * 1024, 'n');
+  Open(Path("disk/doc.txt"), "old");
+  Form->RichEdit1->SelectAll();
+  Form->RichEdit1->SetSelText(big);
+  EXPECT_FALSE(Form->Save1Click());
+  EXPECT_EQ(Prompts.Records.back().Text,
+            "Cannot write file \"" + Path("disk/doc.txt") + "\". " + SystemErrorText(ENOSPC));
+  EXPECT_EQ(ReadFile(Path("disk/doc.txt")), "old");
+  EXPECT_EQ(Names(Path("disk")), std::vector<std::string>{"doc.txt"});
   EXPECT_TRUE(Form->FDataChanged);
-  EXPECT_EQ(Shown("error"), 1u);
+  Answer(mrNo);
+  ASSERT_TRUE(Close());
+
+  std::filesystem::create_directory(Path("disk/ro"));
+  const std::string old(20000, 'o');
+  Open(Path("disk/ro/doc.txt"), old);
+  ::chmod(Path("disk/ro").c_str(), 0555);
+  ::chmod(Path("Backup").c_str(), 0777);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(Path("disk/ro/doc.txt").c_str(), NobodyId, NobodyId), 0);
+  }
+  Form->RichEdit1->SelectAll();
+  Form->RichEdit1->SetSelText(big);
+  bool saved;
+  {
+    const TOtherUser user(Dir);
+    saved = Form->Save1Click();
+  }
+  EXPECT_FALSE(saved);
+  // The backup folder holds the first document's backup and the safety copy.
+  std::vector<std::string> names = Names(Path("Backup"));
+  ASSERT_EQ(names.size(), 2u);
+  ASSERT_EQ(names[0], S("$~doc1.txt"));
+  const std::string copy = Path("Backup/" + names[1]);
+  EXPECT_EQ(ReadFile(copy), old);
+  EXPECT_EQ(Prompts.Records.back().Text, "Cannot write file \"" + Path("disk/ro/doc.txt") + "\". " +
+                                             SystemErrorText(ENOSPC) + "\r\n" + "Its old contents are kept in \"" +
+                                             copy + "\".");
+  EXPECT_TRUE(Form->FDataChanged);
+  EXPECT_TRUE(Editor() == big);
+  EXPECT_EQ(Names(Path("disk/ro")), std::vector<std::string>{"doc.txt"});
+  ::chmod(Path("disk/ro").c_str(), 0755);
 }
 
 TEST_F(FileTest, ASettingsFileWithoutReadPermissionIsNotWrittenOver)
