@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPrintEngine>
@@ -71,6 +72,16 @@ std::string Quoted(const QByteArray& Name) { return "\"" + Name.toStdString() + 
 
 // The job options under which Qt's CUPS engine keeps what it hands to the print system.
 const auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// Cancels the jobs of this user on Queue that are still waiting under the name Name.
+void CancelJobsNamed(const QByteArray& Queue, const QByteArray& Name)
+{
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, Queue.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
+  for (int i = 0; i < count; ++i)
+    if (jobs[i].title && Name == jobs[i].title) cupsCancelJob2(CUPS_HTTP_DEFAULT, Queue.constData(), jobs[i].id, 1);
+  cupsFreeJobs(count, jobs);
+}
 
 }  // namespace
 
@@ -289,8 +300,26 @@ void TQPrinterSink::EndDoc()
 void TQPrinterSink::Abort()
 {
   if (!FPainter) return;
-  FPrinter.abort();
+  // Qt's print engine for a print system aborts nothing: ending the painter hands over what was
+  // drawn. That job goes there held under a name of its own and is cancelled at once, so that no
+  // paper of it comes out even where the cancel fails.
+  const bool handedOver = !FPrinter.abort() && !PrintsToFile(FPrinter);
+  QPrintEngine* engine = FPrinter.printEngine();
+  const QVariant options = engine->property(CupsOptions);
+  QByteArray name;
+  if (handedOver) {
+    static int aborted = 0;
+    name = FPrinter.docName().toLocal8Bit() + " (aborted " + QByteArray::number(QCoreApplication::applicationPid()) +
+           "-" + QByteArray::number(++aborted) + ")";
+    engine->setProperty(QPrintEngine::PPK_DocumentName, QString::fromLocal8Bit(name));
+    engine->setProperty(CupsOptions, options.toStringList() << QStringLiteral("job-hold-until")
+                                                            << QStringLiteral("indefinite"));
+  }
   FPainter->end();
+  if (handedOver) {
+    engine->setProperty(CupsOptions, options);
+    CancelJobsNamed(QueueName(FPrinter), name);
+  }
   EndJob();
 }
 

@@ -295,4 +295,29 @@ TEST_F(CupsPrint, AJobThatTheServerDoesNotTakeIsAnErrorNamingThePrinter)
   }
 }
 
+// An error while the papers are drawn ends the job without handing its first papers to the print
+// system, and the queue keeps no held job of it.
+TEST_F(CupsPrint, AJobEndedByAnErrorPrintsNothing)
+{
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPrinterName("A4Flat");
+  TQPrinterSink sink(printer);
+  const std::string text = PagesOfText(3, RowsPerPage(sink.Device()));
+  EXPECT_THROW(PrintPapers(sink, "memo.txt", RangePapers(1, 3, 1), 1,
+                           [&](const TJobPaper& J) -> std::optional<TSheet> {
+                             if (J.First == 3) throw EPrinter("no more paper");
+                             return TSheet(100, 100);
+                           }),
+               EPrinter);
+  WaitForJobs("A4Flat");
+  EXPECT_EQ(QFile(Output("A4Flat")).size(), 0);
+  cups_job_t* jobs = nullptr;
+  const int left = cupsGetJobs(&jobs, "A4Flat", 0, CUPS_WHICHJOBS_ACTIVE);
+  cupsFreeJobs(left, jobs);
+  EXPECT_EQ(left, 0);
+  // The printer takes the next job as usual.
+  PrintText(sink, text, "memo.txt", TFont(), 8, 0, 76, 76, 76, 92, 1, 32, 4, TFont(), 1);
+  EXPECT_EQ(PrintedPages("A4Flat"), (std::vector<int>{1, 2, 3}));
+}
+
 }  // namespace
