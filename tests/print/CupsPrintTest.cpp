@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -86,13 +87,18 @@ class CupsPrint : public ::testing::Test {
   {
     if (Dir) QProcess::execute(Sandbox, {"stop", Dir->path()});
     Dir.reset();
+    // The tests that follow reach the print system that the machine has, if any.
+    qunsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
   }
 
-  // Starts the server with its two queues; empty when it cannot run here.
+  // Starts the server with its two queues; empty when it cannot run here. Should this process end
+  // before it stops the server, the server stops and its folder goes.
   static QString Start()
   {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) return {};
     QProcess p;
-    p.start(Sandbox, {"start", Dir->path()});
+    p.start(Sandbox, {"start", Dir->path(), QString::number(QCoreApplication::applicationPid())});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
     const QString socket = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     cupsSetServer(socket.toLocal8Bit().constData());
@@ -102,7 +108,7 @@ class CupsPrint : public ::testing::Test {
 
   void SetUp() override
   {
-    if (Socket.isEmpty()) GTEST_SKIP() << "no print server of our own can run here";
+    if (Socket.isEmpty()) GTEST_SKIP() << "no print server of our own can run here, or no pdftotext to read what it prints";
   }
 
   static QString Output(const QString& Queue) { return Dir->filePath("out/" + Queue + ".pdf"); }
