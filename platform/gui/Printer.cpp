@@ -107,11 +107,12 @@ void CheckPrinterTakesJobs(const QPrinter& Printer)
   if (refuses) throw EPrinter("The printer " + Quoted(name) + " does not accept jobs");
 }
 
-TPageSet TakePageChoices(QPrinter& Printer, int RangeFrom)
+TPageSet TakePageChoices(QPrinter& Printer, int RangeFrom, std::optional<TPageSet> Shown)
 {
+  // Output to a file has no print system that would apply a choice.
+  if (PrintsToFile(Printer)) return Shown.value_or(psAllPages);
   QPrintEngine* engine = Printer.printEngine();
-  if (!engine) return psAllPages;
-  QStringList options = engine->property(CupsOptions).toStringList();
+  const QStringList options = engine->property(CupsOptions).toStringList();
   TPageSet set = psAllPages;
   QStringList kept;
   for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
@@ -125,6 +126,12 @@ TPageSet TakePageChoices(QPrinter& Printer, int RangeFrom)
   // begins on an even page, it has swapped odd and even.
   if (RangeFrom > 0 && RangeFrom % 2 == 0 && set != psAllPages) set = set == psOddPages ? psEvenPages : psOddPages;
   if (kept != options) engine->setProperty(CupsOptions, kept);
+  // Options that are not where they are read, or a set other than the one shown, would leave the
+  // print system to pick pages of its own from the pages printed: nothing is printed then.
+  const bool unread = options.isEmpty() && (!Printer.pageRanges().isEmpty() || Shown.value_or(psAllPages) != psAllPages);
+  if (unread || (Shown && *Shown != set))
+    throw EPrinter("The pages chosen in the print dialog could not be read for the printer " +
+                   Quoted(QueueName(Printer)) + ": nothing was printed");
   return set;
 }
 

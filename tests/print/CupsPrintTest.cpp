@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Printer.h"
@@ -198,6 +200,54 @@ TEST_F(CupsPrint, ThePagesChosenInTheDialogAreThePagesPrinted)
     EXPECT_FALSE(options.contains("page-set"));
     PrintChosen(printer, data, 7);
     EXPECT_EQ(PrintedPages("A4Flat"), c.Printed);
+  }
+}
+
+// The print dialog leaves its page choices as options for the print system, odd and even counted
+// from the first page chosen; they are read back as the page set shown in the dialog, and where they
+// do not tell that page set, nothing is printed.
+TEST_F(CupsPrint, ThePageChoicesLeftForThePrintSystemAreTakenOffOrRefused)
+{
+  const QStringList job = {"number-up", "1", "job-priority", "50"};
+  struct Case {
+    const char* Name;
+    QStringList Options;
+    int RangeFrom;
+    std::optional<TPageSet> Shown;
+    std::optional<TPageSet> Taken;  // none: refused
+  } cases[] = {
+      {"odd pages of all", job + QStringList{"page-set", "odd"}, 0, psOddPages, psOddPages},
+      {"odd pages from page 2, counted from there", job + QStringList{"page-ranges", "2-7", "page-set", "even"}, 2,
+       psOddPages, psOddPages},
+      {"even pages from page 3", job + QStringList{"page-ranges", "3-7", "page-set", "even"}, 3, psEvenPages,
+       psEvenPages},
+      {"odd pages from page 2, not counted from there", job + QStringList{"page-set", "odd"}, 2, psOddPages, {}},
+      {"a page set that is not left as an option", job, 0, psEvenPages, {}},
+      {"no option left at all", {}, 0, psOddPages, {}},
+      {"pages chosen and no option left at all", {}, 2, psAllPages, {}},
+      {"no page set shown", job + QStringList{"page-set", "even"}, 0, std::nullopt, psEvenPages},
+      {"all pages", job, 0, psAllPages, psAllPages},
+  };
+  const auto key = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName("A4Flat");
+    if (c.RangeFrom > 0) {
+      QPageRanges ranges;
+      ranges.addRange(c.RangeFrom, 7);
+      printer.setPageRanges(ranges);
+    }
+    printer.printEngine()->setProperty(key, c.Options);
+    if (c.Taken) {
+      EXPECT_EQ(TakePageChoices(printer, c.RangeFrom, c.Shown), *c.Taken);
+    } else {
+      EXPECT_THROW(TakePageChoices(printer, c.RangeFrom, c.Shown), EPrinter);
+    }
+    const QStringList left = printer.printEngine()->property(key).toStringList();
+    EXPECT_FALSE(left.contains("page-set"));
+    EXPECT_FALSE(left.contains("page-ranges"));
+    if (!c.Options.isEmpty()) EXPECT_EQ(left.mid(0, 4), job);
   }
 }
 
