@@ -313,10 +313,11 @@ void TQPrinterSink::Abort()
   const bool handedOver = !FPrinter.abort() && !PrintsToFile(FPrinter);
   QPrintEngine* engine = FPrinter.printEngine();
   const QVariant options = engine->property(CupsOptions);
+  const QString title = FPrinter.docName();
   QByteArray name;
   if (handedOver) {
     static int aborted = 0;
-    name = FPrinter.docName().toLocal8Bit() + " (aborted " + QByteArray::number(QCoreApplication::applicationPid()) +
+    name = title.toLocal8Bit() + " (aborted " + QByteArray::number(QCoreApplication::applicationPid()) +
            "-" + QByteArray::number(++aborted) + ")";
     engine->setProperty(QPrintEngine::PPK_DocumentName, QString::fromLocal8Bit(name));
     engine->setProperty(CupsOptions, options.toStringList() << QStringLiteral("job-hold-until")
@@ -325,6 +326,7 @@ void TQPrinterSink::Abort()
   FPainter->end();
   if (handedOver) {
     engine->setProperty(CupsOptions, options);
+    engine->setProperty(QPrintEngine::PPK_DocumentName, title);
     CancelJobsNamed(QueueName(FPrinter), name);
   }
   EndJob();
