@@ -153,7 +153,8 @@ class TPrintSink {
 // job, so that copies are made by the caller, collated, and given back afterwards. The device values
 // are those of the printer's printable area (UsePrintableArea). Raises EPrinter when the printer
 // refuses a step; a job that the print system does not take, before it starts or when it ends, is
-// refused, with the printer named.
+// refused, with the printer named. An aborted job leaves no paper: the print system gets it held
+// and cancels it.
 class TQPrinterSink : public TPrintSink {
  public:
   explicit TQPrinterSink(QPrinter& Printer);

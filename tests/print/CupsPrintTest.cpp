@@ -1,7 +1,8 @@
 // Printing on a real print server of the test's own (tests/print/cups/cupsd-sandbox.sh): jobs that the
 // server does not take are errors naming the printer; the pages chosen in the real print dialog are
-// exactly the pages that come out, also for odd pages in several copies; each queue's own printable
-// area, whichever was chosen before; and what the dialog keeps from one run to the next. Skipped where
+// exactly the pages that come out, also for odd pages in several copies, and page choices that cannot
+// be read print nothing; each queue's own printable area, whichever was chosen before; what the
+// dialog keeps from one run to the next; and a job ended by an error prints nothing. Skipped where
 // the server cannot start.
 #include <gtest/gtest.h>
 
