@@ -1,6 +1,7 @@
 #include "platform/gui/Dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -186,7 +187,12 @@ bool TDialogPrompts::PrintDialog(TPrintDialogData& Data)
     Data.FromPage = Data.PageRanges.front().From;
     Data.ToPage = Data.PageRanges.back().To;
   }
-  Data.PageSet = TakePageChoices(printer, Data.PrintRange == prPageNums ? Data.FromPage : 0);
+  // The page set as the dialog shows it: all, odd or even pages, where its box is in use.
+  std::optional<TPageSet> shown;
+  const auto* pageSet = dialog.findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+  if (pageSet && pageSet->count() == 3 && pageSet->isEnabled() && pageSet->isVisibleTo(&dialog))
+    shown = static_cast<TPageSet>(pageSet->currentIndex());
+  Data.PageSet = TakePageChoices(printer, Data.PrintRange == prPageNums ? Data.FromPage : 0, shown);
   if (Data.PrintRange == prSelection) Data.PageSet = psAllPages;
   Data.Copies = printer.copyCount();
   return true;

@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPrintEngine>
@@ -72,6 +73,16 @@ std::string Quoted(const QByteArray& Name) { return "\"" + Name.toStdString() + 
 // The job options under which Qt's CUPS engine keeps what it hands to the print system.
 const auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
+// Cancels the jobs of this user on Queue that are still waiting under the name Name.
+void CancelJobsNamed(const QByteArray& Queue, const QByteArray& Name)
+{
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, Queue.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
+  for (int i = 0; i < count; ++i)
+    if (jobs[i].title && Name == jobs[i].title) cupsCancelJob2(CUPS_HTTP_DEFAULT, Queue.constData(), jobs[i].id, 1);
+  cupsFreeJobs(count, jobs);
+}
+
 }  // namespace
 
 void CheckPrinterTakesJobs(const QPrinter& Printer)
@@ -96,11 +107,12 @@ void CheckPrinterTakesJobs(const QPrinter& Printer)
   if (refuses) throw EPrinter("The printer " + Quoted(name) + " does not accept jobs");
 }
 
-TPageSet TakePageChoices(QPrinter& Printer, int RangeFrom)
+TPageSet TakePageChoices(QPrinter& Printer, int RangeFrom, std::optional<TPageSet> Shown)
 {
+  // Output to a file has no print system that would apply a choice.
+  if (PrintsToFile(Printer)) return Shown.value_or(psAllPages);
   QPrintEngine* engine = Printer.printEngine();
-  if (!engine) return psAllPages;
-  QStringList options = engine->property(CupsOptions).toStringList();
+  const QStringList options = engine->property(CupsOptions).toStringList();
   TPageSet set = psAllPages;
   QStringList kept;
   for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
@@ -114,6 +126,12 @@ TPageSet TakePageChoices(QPrinter& Printer, int RangeFrom)
   // begins on an even page, it has swapped odd and even.
   if (RangeFrom > 0 && RangeFrom % 2 == 0 && set != psAllPages) set = set == psOddPages ? psEvenPages : psOddPages;
   if (kept != options) engine->setProperty(CupsOptions, kept);
+  // Options that are not where they are read, or a set other than the one shown, would leave the
+  // print system to pick pages of its own from the pages printed: nothing is printed then.
+  const bool unread = options.isEmpty() && (!Printer.pageRanges().isEmpty() || Shown.value_or(psAllPages) != psAllPages);
+  if (unread || (Shown && *Shown != set))
+    throw EPrinter("The pages chosen in the print dialog could not be read for the printer " +
+                   Quoted(QueueName(Printer)) + ": nothing was printed");
   return set;
 }
 
@@ -289,8 +307,28 @@ void TQPrinterSink::EndDoc()
 void TQPrinterSink::Abort()
 {
   if (!FPainter) return;
-  FPrinter.abort();
+  // Qt's print engine for a print system aborts nothing: ending the painter hands over what was
+  // drawn. That job goes there held under a name of its own and is cancelled at once, so that no
+  // paper of it comes out even where the cancel fails.
+  const bool handedOver = !FPrinter.abort() && !PrintsToFile(FPrinter);
+  QPrintEngine* engine = FPrinter.printEngine();
+  const QVariant options = engine->property(CupsOptions);
+  const QString title = FPrinter.docName();
+  QByteArray name;
+  if (handedOver) {
+    static int aborted = 0;
+    name = title.toLocal8Bit() + " (aborted " + QByteArray::number(QCoreApplication::applicationPid()) +
+           "-" + QByteArray::number(++aborted) + ")";
+    engine->setProperty(QPrintEngine::PPK_DocumentName, QString::fromLocal8Bit(name));
+    engine->setProperty(CupsOptions, options.toStringList() << QStringLiteral("job-hold-until")
+                                                            << QStringLiteral("indefinite"));
+  }
   FPainter->end();
+  if (handedOver) {
+    engine->setProperty(CupsOptions, options);
+    engine->setProperty(QPrintEngine::PPK_DocumentName, title);
+    CancelJobsNamed(QueueName(FPrinter), name);
+  }
   EndJob();
 }
 

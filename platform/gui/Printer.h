@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,11 @@ void CheckPrinterTakesJobs(const QPrinter& Printer);
 
 // The choices of pages that the print dialog left on Printer for the print system to apply to the
 // whole job; they are taken off it, so that the print system applies none of them a second time.
-// Gives the page set the user chose. RangeFrom is the first page of the chosen range, 0 for none.
-TPageSet TakePageChoices(QPrinter& Printer, int RangeFrom);
+// Gives the page set the user chose. RangeFrom is the first page of the chosen range, 0 for none;
+// Shown is the page set that the dialog showed, where it is known. Raises EPrinter, naming the
+// printer, when the choices left do not tell the page set shown, or pages were chosen and no
+// choice was left where it is read.
+TPageSet TakePageChoices(QPrinter& Printer, int RangeFrom, std::optional<TPageSet> Shown);
 
 // Where the print layout measures and draws text. Texts are Shift-JIS bytes; widths, heights and
 // positions are in the canvas's units (printer dots); a text drawn at (X, Y) has the top of its row
@@ -149,7 +153,8 @@ class TPrintSink {
 // job, so that copies are made by the caller, collated, and given back afterwards. The device values
 // are those of the printer's printable area (UsePrintableArea). Raises EPrinter when the printer
 // refuses a step; a job that the print system does not take, before it starts or when it ends, is
-// refused, with the printer named.
+// refused, with the printer named. An aborted job leaves no paper: the print system gets it held
+// and cancels it.
 class TQPrinterSink : public TPrintSink {
  public:
   explicit TQPrinterSink(QPrinter& Printer);

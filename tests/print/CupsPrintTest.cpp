@@ -1,7 +1,8 @@
 // Printing on a real print server of the test's own (tests/print/cups/cupsd-sandbox.sh): jobs that the
 // server does not take are errors naming the printer; the pages chosen in the real print dialog are
-// exactly the pages that come out, also for odd pages in several copies; each queue's own printable
-// area, whichever was chosen before; and what the dialog keeps from one run to the next. Skipped where
+// exactly the pages that come out, also for odd pages in several copies, and page choices that cannot
+// be read print nothing; each queue's own printable area, whichever was chosen before; what the
+// dialog keeps from one run to the next; and a job ended by an error prints nothing. Skipped where
 // the server cannot start.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -21,11 +23,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Printer.h"
@@ -86,13 +90,18 @@ class CupsPrint : public ::testing::Test {
   {
     if (Dir) QProcess::execute(Sandbox, {"stop", Dir->path()});
     Dir.reset();
+    // The tests that follow reach the print system that the machine has, if any.
+    qunsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
   }
 
-  // Starts the server with its two queues; empty when it cannot run here.
+  // Starts the server with its two queues; empty when it cannot run here. Should this process end
+  // before it stops the server, the server stops and its folder goes.
   static QString Start()
   {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) return {};
     QProcess p;
-    p.start(Sandbox, {"start", Dir->path()});
+    p.start(Sandbox, {"start", Dir->path(), QString::number(QCoreApplication::applicationPid())});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
     const QString socket = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     cupsSetServer(socket.toLocal8Bit().constData());
@@ -102,7 +111,7 @@ class CupsPrint : public ::testing::Test {
 
   void SetUp() override
   {
-    if (Socket.isEmpty()) GTEST_SKIP() << "no print server of our own can run here";
+    if (Socket.isEmpty()) GTEST_SKIP() << "no print server of our own can run here, or no pdftotext to read what it prints";
   }
 
   static QString Output(const QString& Queue) { return Dir->filePath("out/" + Queue + ".pdf"); }
@@ -192,6 +201,54 @@ TEST_F(CupsPrint, ThePagesChosenInTheDialogAreThePagesPrinted)
     EXPECT_FALSE(options.contains("page-set"));
     PrintChosen(printer, data, 7);
     EXPECT_EQ(PrintedPages("A4Flat"), c.Printed);
+  }
+}
+
+// The print dialog leaves its page choices as options for the print system, odd and even counted
+// from the first page chosen; they are read back as the page set shown in the dialog, and where they
+// do not tell that page set, nothing is printed.
+TEST_F(CupsPrint, ThePageChoicesLeftForThePrintSystemAreTakenOffOrRefused)
+{
+  const QStringList job = {"number-up", "1", "job-priority", "50"};
+  struct Case {
+    const char* Name;
+    QStringList Options;
+    int RangeFrom;
+    std::optional<TPageSet> Shown;
+    std::optional<TPageSet> Taken;  // none: refused
+  } cases[] = {
+      {"odd pages of all", job + QStringList{"page-set", "odd"}, 0, psOddPages, psOddPages},
+      {"odd pages from page 2, counted from there", job + QStringList{"page-ranges", "2-7", "page-set", "even"}, 2,
+       psOddPages, psOddPages},
+      {"even pages from page 3", job + QStringList{"page-ranges", "3-7", "page-set", "even"}, 3, psEvenPages,
+       psEvenPages},
+      {"odd pages from page 2, not counted from there", job + QStringList{"page-set", "odd"}, 2, psOddPages, {}},
+      {"a page set that is not left as an option", job, 0, psEvenPages, {}},
+      {"no option left at all", {}, 0, psOddPages, {}},
+      {"pages chosen and no option left at all", {}, 2, psAllPages, {}},
+      {"no page set shown", job + QStringList{"page-set", "even"}, 0, std::nullopt, psEvenPages},
+      {"all pages", job, 0, psAllPages, psAllPages},
+  };
+  const auto key = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName("A4Flat");
+    if (c.RangeFrom > 0) {
+      QPageRanges ranges;
+      ranges.addRange(c.RangeFrom, 7);
+      printer.setPageRanges(ranges);
+    }
+    printer.printEngine()->setProperty(key, c.Options);
+    if (c.Taken) {
+      EXPECT_EQ(TakePageChoices(printer, c.RangeFrom, c.Shown), *c.Taken);
+    } else {
+      EXPECT_THROW(TakePageChoices(printer, c.RangeFrom, c.Shown), EPrinter);
+    }
+    const QStringList left = printer.printEngine()->property(key).toStringList();
+    EXPECT_FALSE(left.contains("page-set"));
+    EXPECT_FALSE(left.contains("page-ranges"));
+    if (!c.Options.isEmpty()) EXPECT_EQ(left.mid(0, 4), job);
   }
 }
 
@@ -293,6 +350,31 @@ TEST_F(CupsPrint, AJobThatTheServerDoesNotTakeIsAnErrorNamingThePrinter)
     }
     c.Restore();
   }
+}
+
+// An error while the papers are drawn ends the job without handing its first papers to the print
+// system, and the queue keeps no held job of it.
+TEST_F(CupsPrint, AJobEndedByAnErrorPrintsNothing)
+{
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPrinterName("A4Flat");
+  TQPrinterSink sink(printer);
+  const std::string text = PagesOfText(3, RowsPerPage(sink.Device()));
+  EXPECT_THROW(PrintPapers(sink, "memo.txt", RangePapers(1, 3, 1), 1,
+                           [&](const TJobPaper& J) -> std::optional<TSheet> {
+                             if (J.First == 3) throw EPrinter("no more paper");
+                             return TSheet(100, 100);
+                           }),
+               EPrinter);
+  WaitForJobs("A4Flat");
+  EXPECT_EQ(QFile(Output("A4Flat")).size(), 0);
+  cups_job_t* jobs = nullptr;
+  const int left = cupsGetJobs(&jobs, "A4Flat", 0, CUPS_WHICHJOBS_ACTIVE);
+  cupsFreeJobs(left, jobs);
+  EXPECT_EQ(left, 0);
+  // The printer takes the next job as usual.
+  PrintText(sink, text, "memo.txt", TFont(), 8, 0, 76, 76, 76, 92, 1, 32, 4, TFont(), 1);
+  EXPECT_EQ(PrintedPages("A4Flat"), (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace

@@ -7,22 +7,44 @@
 # Both print a job as PDF, after the filter that every PDF job passes (it applies the page ranges
 # and page sets that the job asks for), so the output is what a real printer would print.
 #
-#   cupsd-sandbox.sh start DIR   starts the server (anew, if one runs in DIR) and adds the queues;
-#                                prints the socket's path
-#   cupsd-sandbox.sh stop DIR    stops it
+#   cupsd-sandbox.sh start DIR [PID]  starts the server (anew, if one runs in DIR) and adds the queues;
+#                                     prints the socket's path. With PID, the server stops and DIR
+#                                     is removed once process PID has ended, however it ended.
+#   cupsd-sandbox.sh stop DIR         stops it
 # Exit status 77 when the print server is not installed, or cannot start or print here.
 set -u
 action=${1:-}
 dir=${2:-}
-[ -n "$action" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+owner=${3:-}
+[ -n "$action" ] && [ -n "$dir" ] || { echo "usage: $0 start DIR [PID] | stop DIR" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
+[ -d "$dir" ] && dir=$(cd "$dir" && pwd)
+
+# Whether process $1 runs and has not ended: an ended process stays a zombie until some process
+# collects it, which may take long where it was handed to the system's first process.
+running() {
+  local state
+  [ -r "/proc/$1/stat" ] || return 1
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
+# The pid of the server of this folder: only a process that runs on this folder's configuration.
+server() {
+  local pid
+  pid=$(cat "$dir/cupsd.pid" 2>/dev/null) || return 1
+  [ -n "$pid" ] && running "$pid" && tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "-c $dir/cupsd.conf " &&
+    echo "$pid"
+}
 
 stop() {
-  if [ -f "$dir/cupsd.pid" ]; then
-    kill "$(cat "$dir/cupsd.pid")" 2>/dev/null
-    for _ in $(seq 50); do kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null || break; sleep 0.1; done
-    rm -f "$dir/cupsd.pid"
+  local pid
+  if pid=$(server); then
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 50); do running "$pid" || break; sleep 0.05; done
+    running "$pid" && kill -KILL "$pid" 2>/dev/null
   fi
+  rm -f "$dir/cupsd.pid"
 }
 
 stop  # a server that this folder already holds makes way for the new one
@@ -87,6 +109,12 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -S "$dir/cups.sock" ] || { echo "the print server did not listen" >&2; stop; exit 77; }
+if [ -n "$owner" ]; then
+  # A watcher of its own, apart from every output of its caller, so that no one waits for it.
+  setsid bash -c 'while kill -0 "$1" 2>/dev/null && [ -f "$2/cupsd.pid" ]; do sleep 0.5; done
+                  [ -f "$2/cupsd.pid" ] && "$3" stop "$2" && rm -rf "$2"' \
+    watcher "$owner" "$dir" "$here/$(basename "$0")" > /dev/null 2>&1 < /dev/null &
+fi
 
 export CUPS_SERVER=$dir/cups.sock
 add() {  # name ppd
