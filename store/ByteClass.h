@@ -119,6 +119,66 @@ inline size_t PlainRun(const uint8_t* From, const uint8_t* End)
   return static_cast<size_t>(x - From);
 }
 
+#if defined(__SSE2__)
+// A bit for each of the 16 bytes at P that lies in Low..High.
+inline unsigned RangeMask16(__m128i V, uint8_t Low, uint8_t High)
+{
+  const __m128i d = _mm_sub_epi8(V, _mm_set1_epi8(static_cast<char>(Low)));
+  const __m128i in = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(High - Low))), d);
+  return static_cast<unsigned>(_mm_movemask_epi8(in));
+}
+// Bits for the lead bytes of code page 932 and for the bytes that may follow a lead byte in a pair.
+inline void PairMasks16(const uint8_t* P, unsigned& Lead, unsigned& Trail)
+{
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  Lead = RangeMask16(v, 0x81, 0x9F) | RangeMask16(v, 0xE0, 0xFC);
+  Trail = RangeMask16(v, 0x20, 0xFC);
+}
+#else
+inline void PairMasks16(const uint8_t* P, unsigned& Lead, unsigned& Trail)
+{
+  Lead = Trail = 0;
+  for (int k = 0; k < 16; ++k) {
+    Lead |= static_cast<unsigned>(CodePage932LeadBytes.Contains(P[k])) << k;
+    Trail |= static_cast<unsigned>(IsTrailChar(P[k])) << k;
+  }
+}
+#endif
+
+// The text at the start of the 16 bytes at P, of which P[16] must be readable: Length bytes that are
+// plain bytes or bytes of whole pairs, read from a place where no pair is open or, with
+// SecondFirst, where P[0] is the second byte of a pair opened before it. Length is 16 also when
+// P[15] opens a pair with P[16]; Open then tells so.
+struct TTextSpan {
+  unsigned Length;
+  bool Open;
+  bool Plain;  // the sixteen bytes hold no lead byte
+};
+template <bool Breaks, bool NoTilde>
+inline TTextSpan TextSpan16(const uint8_t* P, bool SecondFirst)
+{
+  unsigned lead = 0, trail = 0;
+  PairMasks16(P, lead, trail);
+  if (!DoubleByteSupport()) lead = 0;
+  trail |= static_cast<unsigned>(IsTrailChar(P[16])) << 16;
+  const unsigned plain = PlainMask16<Breaks, NoTilde>(P);
+  const unsigned first = SecondFirst ? 1u : 0u;  // the first position the text's rules apply to
+  lead &= ~first;
+  // In a run of lead bytes that starts where no pair is open, the bytes pair up from its start; a
+  // run of odd length pairs its last byte with the byte after it.
+  const unsigned starts = lead & ~(lead << 1);
+  constexpr unsigned even = 0x55555555u, odd = ~even;
+  const unsigned evenEnds = (lead + (starts & even)) & ~lead;
+  const unsigned oddEnds = (lead + (starts & odd)) & ~lead;
+  const unsigned seconds = (evenEnds & odd) | (oddEnds & even);  // second bytes after such runs
+  const unsigned text = lead | (seconds & trail) | (~seconds & plain & 0xFFFFu) | first | (~seconds & 0x10000u);
+  const unsigned bad = ~text & 0x1FFFFu;
+  if (bad == 0) return {16, (seconds >> 16) != 0, lead == 0};
+  const unsigned at = static_cast<unsigned>(__builtin_ctz(bad));
+  // A second byte that is none leaves its lead byte out of the text.
+  return {at - ((seconds >> at) & 1u), false, false};
+}
+
 // The number of bytes at the start of From..End that are plain bytes or whole pairs (a lead byte
 // followed by a trail byte), read from a position where no pair is open. A pair that End would cut
 // is left out.
@@ -126,11 +186,25 @@ template <bool Breaks, bool NoTilde>
 inline size_t TextRun(const uint8_t* From, const uint8_t* End)
 {
   const uint8_t* x = From;
+  // Plain stretches and pairs one after the other; a run that goes on past its first sixteen bytes
+  // in short stretches, as Japanese text does, is then read sixteen bytes at a time. Short runs, the
+  // rule in binary data, and long plain stretches are not worth that.
+  bool wide = false;
+  int32_t stretches = 0;
   for (;;) {
+    if (wide && End - x > 16) {
+      const TTextSpan span = TextSpan16<Breaks, NoTilde>(x, false);
+      if (span.Length < 16) return static_cast<size_t>(x - From) + span.Length;
+      x += span.Open ? 15 : 16;  // an open pair is read with the bytes after it
+      wide = !span.Plain;        // plain text goes faster without the pair masks
+      continue;
+    }
     x += PlainRun<Breaks, NoTilde>(x, End);
     const uint8_t* const pairs = x;
     while (End - x >= 2 && IsCharPair(x[0], x[1])) x += 2;
     if (x == pairs) return static_cast<size_t>(x - From);
+    ++stretches;
+    wide = x - From >= 16 && x - From < 32 * stretches;
   }
 }
 }  // namespace detail
@@ -167,6 +241,23 @@ class TByteScanner {
     const bool plain = (FState == 0) & (detail::PlainMask16<Breaks, false>(FData + FIndex) == 0xFFFF);
     FIndex += plain ? 16 : 0;
     return plain;
+  }
+
+  // Whether the position before the current one opens a pair.
+  bool PairOpen() const { return (FState & 1) != 0; }
+
+  // Passes over the next 16 bytes, of which at least 17 are left, when all of them are plain bytes
+  // or bytes of whole pairs, the second byte of a pair opened before them and the first of one that
+  // the byte after them closes included, and tells whether it did.
+  template <bool Breaks>
+  bool SkipText16()
+  {
+    if (FSize - FIndex < 17 || (FState != 0 && FState != 3)) return false;
+    const detail::TTextSpan span = detail::TextSpan16<Breaks, false>(FData + FIndex, FState == 3);
+    if (span.Length < 16) return false;
+    FIndex += 16;
+    FState = span.Open ? 3 : 0;  // the state of a pair's first byte in both rules
+    return true;
   }
 
   // Passes over the text from the current position on, at most Max bytes of it, and returns how

@@ -287,6 +287,7 @@ size_t TDumpWriter::Write(char* Out, size_t MaxLines)
   uint32_t address = FAddress;
   int column = FColumn;
   const uint8_t* const shown = DumpShownChars();
+  int untried = 0, backoff = 1;  // lines not to try as text, and how many after the next failure
   size_t written = 0;
   for (char* line = Out; written < MaxLines && !scan.AtEnd(); ++written, line += DumpLineLength) {
     for (int shift = 24, at = 0; shift >= 0; shift -= 8, at += 2)
@@ -299,6 +300,7 @@ size_t TDumpWriter::Write(char* Out, size_t MaxLines)
       // stored with the two spaces after it, the next one over them.
       const uint8_t* const bytes = data + scan.Index();
       line[8] = line[9] = ' ';
+#pragma GCC unroll 16
       for (int k = 0; k < 16; ++k) std::memcpy(line + 10 + 3 * k, HexPairsSpaced[bytes[k]].data(), 4);
       line[33] = '-';
       if (scan.SkipPlain16<true>()) {
@@ -307,6 +309,25 @@ size_t TDumpWriter::Write(char* Out, size_t MaxLines)
         ShowPlain16(line + 59, bytes);
         line[75] = ' ';
         continue;
+      }
+      // So does a line of plain bytes and whole pairs, written in one step as well. After a line
+      // that is not text, as most lines of binary data, the next lines are not tried for a while
+      // (longer after each such line).
+      const bool secondFirst = scan.PairOpen();
+      if (untried == 0 && scan.SkipText16<true>()) {
+        ShowPlain16(line + 59, bytes);
+        // The second byte of a character from the line before shows as a space; a character that
+        // starts in the last column stands whole on this line.
+        if (secondFirst) line[59] = ' ';
+        line[75] = scan.PairOpen() ? static_cast<char>(data[scan.Index()]) : ' ';
+        backoff = 1;
+        continue;
+      }
+      if (untried > 0) {
+        --untried;
+      } else {
+        untried = backoff;
+        backoff = std::min(backoff * 2, 16);
       }
       const unsigned first = scan.NextStepBeforeLast();
       line[59] = static_cast<char>(shown[first]);

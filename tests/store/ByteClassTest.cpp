@@ -28,26 +28,32 @@ const ByteTableRow ByteTable[] = {
     {"41 FD", {0, 0}, {0, 0}, {false, true}},
 };
 
-enum class Skip { None, Text, TextWithBreaks, TextWithoutTilde, Plain16 };
+enum class Skip { None, Text, TextWithBreaks, TextWithoutTilde, Plain16, Text16 };
 
 // Classifies every position with the scanner, one by one or passing over text where it can. The
-// classes of passed text follow from its bytes: a lead byte starts a pair, any other byte is plain.
+// classes of passed text follow from its bytes: a lead byte starts a pair, any other byte is plain,
+// but for the second byte of a pair opened before the text.
 std::vector<TByteClass> Scan(const std::string& S, Skip How = Skip::None)
 {
   std::vector<TByteClass> out;
   TByteScanner scan(U(S), N(S));
   while (!scan.AtEnd()) {
     const int32_t from = scan.Index();
+    const bool open = scan.PairOpen();
     switch (How) {
       case Skip::None: break;
       case Skip::Text: scan.SkipText<false>(); break;
       case Skip::TextWithBreaks: scan.SkipText<true>(); break;
       case Skip::TextWithoutTilde: scan.SkipText<true, true>(1 + static_cast<int32_t>(out.size() % 20)); break;
       case Skip::Plain16: scan.SkipPlain16<true>(); break;
+      case Skip::Text16: scan.SkipText16<true>(); break;
     }
     for (int32_t i = from; i < scan.Index(); ++i)
-      if (IsLeadByte(U(S)[i])) {
+      if (i == from && open) {
+        out.push_back(btTrail | btTrail << bcCodePageShift);
+      } else if (IsLeadByte(U(S)[i])) {
         out.push_back(btLead | btLead << bcCodePageShift);
+        if (i + 1 == scan.Index()) break;  // its second byte follows the text
         out.push_back(btTrail | btTrail << bcCodePageShift);
         ++i;
       } else {
@@ -177,7 +183,7 @@ TEST(ByteClass, ScannerAgreesWithPerPositionRoutinesOnLongMixedBuffers)
         for (char& c : s)
           if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) > 0x7E) c = 'x';
       if (n % 8 == 0 && !s.empty()) s[rng() % s.size()] = static_cast<char>(rng() & 0xFF);
-      const std::vector<TByteClass> scanned = Scan(s, static_cast<Skip>(n / 2 % 5));
+      const std::vector<TByteClass> scanned = Scan(s, static_cast<Skip>(n / 2 % 6));
       ASSERT_EQ(scanned.size(), s.size());
       bool anyBinary = false;
       for (int32_t i = 0; i < N(s); ++i) {
