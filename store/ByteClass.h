@@ -146,32 +146,35 @@ inline void PairMasks16(const uint8_t* P, unsigned& Lead, unsigned& Trail)
 #endif
 
 // The text at the start of the 16 bytes at P, of which P[16] must be readable: Length bytes that are
-// plain bytes or bytes of whole pairs, read from a place where no pair is open or, with
-// SecondFirst, where P[0] is the second byte of a pair opened before it. Length is 16 also when
-// P[15] opens a pair with P[16]; Open then tells so.
+// plain bytes or bytes of whole pairs, read from a place where no pair is open. Length is 16 also
+// when P[15] opens a pair with P[16]; Open then tells so.
 struct TTextSpan {
   unsigned Length;
   bool Open;
   bool Plain;  // the sixteen bytes hold no lead byte
 };
+// The bytes after runs of lead bytes of odd length, bits 0 to 16 of a 16-byte stretch, for runs read
+// from a place where no pair is open: the bytes of a run pair up from its start, and the last one
+// of a run of odd length pairs with the byte after the run, when that is a trail byte.
+inline unsigned PairSeconds(unsigned Lead)
+{
+  const unsigned starts = Lead & ~(Lead << 1);
+  constexpr unsigned even = 0x55555555u, odd = ~even;
+  const unsigned evenEnds = (Lead + (starts & even)) & ~Lead;
+  const unsigned oddEnds = (Lead + (starts & odd)) & ~Lead;
+  return (evenEnds & odd) | (oddEnds & even);
+}
+
 template <bool Breaks, bool NoTilde>
-inline TTextSpan TextSpan16(const uint8_t* P, bool SecondFirst)
+inline TTextSpan TextSpan16(const uint8_t* P)
 {
   unsigned lead = 0, trail = 0;
   PairMasks16(P, lead, trail);
   if (!DoubleByteSupport()) lead = 0;
   trail |= static_cast<unsigned>(IsTrailChar(P[16])) << 16;
   const unsigned plain = PlainMask16<Breaks, NoTilde>(P);
-  const unsigned first = SecondFirst ? 1u : 0u;  // the first position the text's rules apply to
-  lead &= ~first;
-  // In a run of lead bytes that starts where no pair is open, the bytes pair up from its start; a
-  // run of odd length pairs its last byte with the byte after it.
-  const unsigned starts = lead & ~(lead << 1);
-  constexpr unsigned even = 0x55555555u, odd = ~even;
-  const unsigned evenEnds = (lead + (starts & even)) & ~lead;
-  const unsigned oddEnds = (lead + (starts & odd)) & ~lead;
-  const unsigned seconds = (evenEnds & odd) | (oddEnds & even);  // second bytes after such runs
-  const unsigned text = lead | (seconds & trail) | (~seconds & plain & 0xFFFFu) | first | (~seconds & 0x10000u);
+  const unsigned seconds = PairSeconds(lead);
+  const unsigned text = lead | (seconds & trail) | (~seconds & plain & 0xFFFFu) | (~seconds & 0x10000u);
   const unsigned bad = ~text & 0x1FFFFu;
   if (bad == 0) return {16, (seconds >> 16) != 0, lead == 0};
   const unsigned at = static_cast<unsigned>(__builtin_ctz(bad));
@@ -193,7 +196,7 @@ inline size_t TextRun(const uint8_t* From, const uint8_t* End)
   int32_t stretches = 0;
   for (;;) {
     if (wide && End - x > 16) {
-      const TTextSpan span = TextSpan16<Breaks, NoTilde>(x, false);
+      const TTextSpan span = TextSpan16<Breaks, NoTilde>(x);
       if (span.Length < 16) return static_cast<size_t>(x - From) + span.Length;
       x += span.Open ? 15 : 16;  // an open pair is read with the bytes after it
       wide = !span.Plain;        // plain text goes faster without the pair masks
@@ -246,17 +249,33 @@ class TByteScanner {
   // Whether the position before the current one opens a pair.
   bool PairOpen() const { return (FState & 1) != 0; }
 
-  // Passes over the next 16 bytes, of which at least 17 are left, when all of them are plain bytes
-  // or bytes of whole pairs, the second byte of a pair opened before them and the first of one that
-  // the byte after them closes included, and tells whether it did.
-  template <bool Breaks>
-  bool SkipText16()
+  // Classifies the next 16 bytes, of which at least 17 must be left, in one step and passes over
+  // them: a bit in Binary for each of them that is binary, the first byte's lowest. False, passing
+  // nothing, right after the first byte of a pair that the code page takes for a second byte.
+  bool SkipClassified16(unsigned& Binary)
   {
-    if (FSize - FIndex < 17 || (FState != 0 && FState != 3)) return false;
-    const detail::TTextSpan span = detail::TextSpan16<Breaks, false>(FData + FIndex, FState == 3);
-    if (span.Length < 16) return false;
+    if (FSize - FIndex < 17 || FState == 1) return false;
+    const uint8_t* const p = FData + FIndex;
+    unsigned codePageLead = 0, trail = 0;
+    detail::PairMasks16(p, codePageLead, trail);
+    trail |= static_cast<unsigned>(IsTrailChar(p[16])) << 16;
+    const unsigned plain = detail::PlainMask16<true, false>(p);
+    // After a lead byte the first byte is the second byte of its pair or, after a lead byte without
+    // a pair, a byte that is not a trail byte and so binary. Any other byte that is not a lead byte
+    // starts the rules afresh for what follows it.
+    const unsigned taken = FState != 0 ? 1u : 0u;
+    const unsigned lead = DoubleByteSupport() ? codePageLead & ~taken : 0;
+    const unsigned seconds = detail::PairSeconds(lead);
+    // Binary: a single byte that is neither plain nor a lead byte of the code page, a byte after an
+    // odd run of lead bytes that is no trail byte, and the lead byte before it.
+    unsigned binary = (~plain & ~codePageLead & ~lead & ~seconds) | (seconds & ~trail) |
+                      (lead & (seconds >> 1) & ~(trail >> 1));
+    binary &= 0xFFFFu & ~taken;
+    if (FState == 2) binary |= 1;
+    Binary = binary;
     FIndex += 16;
-    FState = span.Open ? 3 : 0;  // the state of a pair's first byte in both rules
+    // The states of a pair's first byte and of a lead byte without a pair.
+    FState = (seconds >> 16) == 0 ? 0 : (trail >> 16) != 0 ? 3 : 2;
     return true;
   }
 

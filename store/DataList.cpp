@@ -53,17 +53,23 @@ const uint8_t* DumpShownChars()
 
 inline int HexValue(char C) { return HexValues[static_cast<uint8_t>(C)]; }
 
-// Writes 16 plain bytes as the dump's character column shows them: a full stop for each TAB, LF
-// and CR, every other byte as it is.
-inline void ShowPlain16(char* Out, const uint8_t* Bytes)
+// Writes 16 bytes as the dump's character column shows them: a full stop for each byte below 20
+// (hex) and each byte with its bit in Binary set (the first byte's lowest), every other byte as it
+// is.
+inline void ShowColumn16(char* Out, const uint8_t* Bytes, unsigned Binary)
 {
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes));
   const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);  // below 20 (hex)
-  const __m128i shown = _mm_or_si128(_mm_and_si128(control, _mm_set1_epi8('.')), _mm_andnot_si128(control, v));
+  const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const __m128i spread = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(Binary & 0xFF)),
+                                            _mm_set1_epi8(static_cast<char>(Binary >> 8 & 0xFF)));
+  const __m128i dot = _mm_or_si128(control, _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits));
+  const __m128i shown = _mm_or_si128(_mm_and_si128(dot, _mm_set1_epi8('.')), _mm_andnot_si128(dot, v));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), shown);
 #else
-  for (int k = 0; k < 16; ++k) Out[k] = Bytes[k] < 0x20 ? '.' : static_cast<char>(Bytes[k]);
+  for (int k = 0; k < 16; ++k)
+    Out[k] = Bytes[k] < 0x20 || (Binary >> k & 1) ? '.' : static_cast<char>(Bytes[k]);
 #endif
 }
 
@@ -287,7 +293,6 @@ size_t TDumpWriter::Write(char* Out, size_t MaxLines)
   uint32_t address = FAddress;
   int column = FColumn;
   const uint8_t* const shown = DumpShownChars();
-  int untried = 0, backoff = 1;  // lines not to try as text, and how many after the next failure
   size_t written = 0;
   for (char* line = Out; written < MaxLines && !scan.AtEnd(); ++written, line += DumpLineLength) {
     for (int shift = 24, at = 0; shift >= 0; shift -= 8, at += 2)
@@ -306,28 +311,22 @@ size_t TDumpWriter::Write(char* Out, size_t MaxLines)
       if (scan.SkipPlain16<true>()) {
         // Plain text, the most common line of a text file, stands in the character column as it
         // is, but for its control bytes.
-        ShowPlain16(line + 59, bytes);
+        ShowColumn16(line + 59, bytes, 0);
         line[75] = ' ';
         continue;
       }
-      // So does a line of plain bytes and whole pairs, written in one step as well. After a line
-      // that is not text, as most lines of binary data, the next lines are not tried for a while
-      // (longer after each such line).
+      // Any other line: its bytes are classified together, and the column shows a full stop for
+      // each binary byte as well.
       const bool secondFirst = scan.PairOpen();
-      if (untried == 0 && scan.SkipText16<true>()) {
-        ShowPlain16(line + 59, bytes);
+      unsigned binary = 0;
+      if (scan.SkipClassified16(binary)) {
+        ShowColumn16(line + 59, bytes, binary);
         // The second byte of a character from the line before shows as a space; a character that
-        // starts in the last column stands whole on this line.
+        // starts in the last column stands whole on this line, and the next line shows a space for
+        // its second byte.
         if (secondFirst) line[59] = ' ';
         line[75] = scan.PairOpen() ? static_cast<char>(data[scan.Index()]) : ' ';
-        backoff = 1;
         continue;
-      }
-      if (untried > 0) {
-        --untried;
-      } else {
-        untried = backoff;
-        backoff = std::min(backoff * 2, 16);
       }
       const unsigned first = scan.NextStepBeforeLast();
       line[59] = static_cast<char>(shown[first]);
@@ -337,8 +336,6 @@ size_t TDumpWriter::Write(char* Out, size_t MaxLines)
         step = scan.NextStepBeforeLast();
         line[58 + k] = static_cast<char>(shown[step]);
       }
-      // A character that starts in the last column stands whole on this line, and the next line
-      // shows a space for its second byte.
       line[75] = ByteType(scan.ClassOf(step)) == btLead ? static_cast<char>(data[scan.Index()]) : ' ';
       if (ByteType(scan.ClassOf(first)) == btTrail) line[59] = ' ';
       continue;

@@ -28,32 +28,26 @@ const ByteTableRow ByteTable[] = {
     {"41 FD", {0, 0}, {0, 0}, {false, true}},
 };
 
-enum class Skip { None, Text, TextWithBreaks, TextWithoutTilde, Plain16, Text16 };
+enum class Skip { None, Text, TextWithBreaks, TextWithoutTilde, Plain16 };
 
 // Classifies every position with the scanner, one by one or passing over text where it can. The
-// classes of passed text follow from its bytes: a lead byte starts a pair, any other byte is plain,
-// but for the second byte of a pair opened before the text.
+// classes of passed text follow from its bytes: a lead byte starts a pair, any other byte is plain.
 std::vector<TByteClass> Scan(const std::string& S, Skip How = Skip::None)
 {
   std::vector<TByteClass> out;
   TByteScanner scan(U(S), N(S));
   while (!scan.AtEnd()) {
     const int32_t from = scan.Index();
-    const bool open = scan.PairOpen();
     switch (How) {
       case Skip::None: break;
       case Skip::Text: scan.SkipText<false>(); break;
       case Skip::TextWithBreaks: scan.SkipText<true>(); break;
       case Skip::TextWithoutTilde: scan.SkipText<true, true>(1 + static_cast<int32_t>(out.size() % 20)); break;
       case Skip::Plain16: scan.SkipPlain16<true>(); break;
-      case Skip::Text16: scan.SkipText16<true>(); break;
     }
     for (int32_t i = from; i < scan.Index(); ++i)
-      if (i == from && open) {
-        out.push_back(btTrail | btTrail << bcCodePageShift);
-      } else if (IsLeadByte(U(S)[i])) {
+      if (IsLeadByte(U(S)[i])) {
         out.push_back(btLead | btLead << bcCodePageShift);
-        if (i + 1 == scan.Index()) break;  // its second byte follows the text
         out.push_back(btTrail | btTrail << bcCodePageShift);
         ++i;
       } else {
@@ -183,7 +177,7 @@ TEST(ByteClass, ScannerAgreesWithPerPositionRoutinesOnLongMixedBuffers)
         for (char& c : s)
           if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) > 0x7E) c = 'x';
       if (n % 8 == 0 && !s.empty()) s[rng() % s.size()] = static_cast<char>(rng() & 0xFF);
-      const std::vector<TByteClass> scanned = Scan(s, static_cast<Skip>(n / 2 % 6));
+      const std::vector<TByteClass> scanned = Scan(s, static_cast<Skip>(n / 2 % 5));
       ASSERT_EQ(scanned.size(), s.size());
       bool anyBinary = false;
       for (int32_t i = 0; i < N(s); ++i) {
@@ -198,6 +192,39 @@ TEST(ByteClass, ScannerAgreesWithPerPositionRoutinesOnLongMixedBuffers)
       for (char c : s) anyControl = anyControl || static_cast<uint8_t>(c) < 0x20;
       ASSERT_EQ(HasSpecialByte(U(s), N(s), true), anyBinary || anyControl) << n;
       ASSERT_EQ(HasSpecialByte(U(s), N(s), false), anyBinary) << n;
+    }
+  }
+  SetDoubleByteSupport(true);
+}
+
+// Sixteen bytes classified together give the binary decisions of the scan one position at a time
+// and leave the scan where that one stands, on long mixed buffers with and without double-byte
+// support, lines of them passed together wherever the scan allows it.
+TEST(ByteClass, SixteenBytesClassifiedTogetherAgreeWithTheScan)
+{
+  std::mt19937 rng(11);
+  for (bool dbcs : {true, false}) {
+    SetDoubleByteSupport(dbcs);
+    for (int n = 0; n < 600; ++n) {
+      std::string s = MixedBytes(rng, 17 + rng() % 300);
+      if (n % 3 == 0)  // pairs of every kind and runs of lead bytes, without other bytes
+        for (char& c : s)
+          if (!IsLeadByte(static_cast<uint8_t>(c)) && !IsTrailChar(static_cast<uint8_t>(c))) c = '\x81';
+      TByteScanner together(U(s), N(s)), single(U(s), N(s));
+      while (N(s) - together.Index() >= 17) {
+        const int32_t from = together.Index();
+        unsigned binary = 0;
+        const bool passed = together.SkipClassified16(binary);
+        for (int k = 0; k < (passed ? 16 : 1); ++k) {
+          const bool one = IsBinary(single.Next());
+          if (passed) ASSERT_EQ((binary >> k & 1) != 0, one) << n << " at " << from + k;
+        }
+        if (!passed) together.Next();
+        ASSERT_EQ(together.Index(), single.Index());
+        ASSERT_EQ(together.PairOpen(), single.PairOpen()) << n << " at " << from;
+      }
+      // The rest of the buffer is classified alike from the state both scans have come to.
+      while (!single.AtEnd()) ASSERT_EQ(together.Next(), single.Next()) << n;
     }
   }
   SetDoubleByteSupport(true);
