@@ -145,6 +145,15 @@ inline void PairMasks16(const uint8_t* P, unsigned& Lead, unsigned& Trail)
 }
 #endif
 
+// Whether the 16 bytes at P are eight pairs, read from a place where no pair is open.
+inline bool EightPairs(const uint8_t* P)
+{
+  if (!DoubleByteSupport()) return false;
+  unsigned lead = 0, trail = 0;
+  PairMasks16(P, lead, trail);
+  return ((lead & 0x5555u) & (trail >> 1)) == 0x5555u;
+}
+
 // The text at the start of the 16 bytes at P, of which P[16] must be readable: Length bytes that are
 // plain bytes or bytes of whole pairs, read from a place where no pair is open. Length is 16 also
 // when P[15] opens a pair with P[16]; Open then tells so.
@@ -189,25 +198,29 @@ template <bool Breaks, bool NoTilde>
 inline size_t TextRun(const uint8_t* From, const uint8_t* End)
 {
   const uint8_t* x = From;
-  // Plain stretches and pairs one after the other; a run that goes on past its first sixteen bytes
-  // in short stretches, as Japanese text does, is then read sixteen bytes at a time. Short runs, the
-  // rule in binary data, and long plain stretches are not worth that.
-  bool wide = false;
-  int32_t stretches = 0;
   for (;;) {
-    if (wide && End - x > 16) {
+    // Plain stretches and pairs one after the other. A run that goes on past sixteen bytes in short
+    // stretches, as Japanese text does, is then read sixteen bytes at a time until it reaches plain
+    // text; long stretches and short runs, the rule in binary data, are not worth that.
+    const uint8_t* const start = x;
+    for (int32_t stretches = 1;; ++stretches) {
+      x += PlainRun<Breaks, NoTilde>(x, End);
+      const uint8_t* const pairs = x;
+      // A long run of pairs goes on eight pairs at a time after its first four.
+      for (int n = 1; End - x >= 2 && IsCharPair(x[0], x[1]); ++n) {
+        x += 2;
+        if (n == 4)
+          while (End - x >= 16 && EightPairs(x)) x += 16;
+      }
+      if (x == pairs) return static_cast<size_t>(x - From);
+      if (End - x > 16 && x - start >= 16 && x - start < 32 * stretches) break;
+    }
+    while (End - x > 16) {
       const TTextSpan span = TextSpan16<Breaks, NoTilde>(x);
       if (span.Length < 16) return static_cast<size_t>(x - From) + span.Length;
       x += span.Open ? 15 : 16;  // an open pair is read with the bytes after it
-      wide = !span.Plain;        // plain text goes faster without the pair masks
-      continue;
+      if (span.Plain) break;
     }
-    x += PlainRun<Breaks, NoTilde>(x, End);
-    const uint8_t* const pairs = x;
-    while (End - x >= 2 && IsCharPair(x[0], x[1])) x += 2;
-    if (x == pairs) return static_cast<size_t>(x - From);
-    ++stretches;
-    wide = x - From >= 16 && x - From < 32 * stretches;
   }
 }
 }  // namespace detail
