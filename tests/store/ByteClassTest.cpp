@@ -229,3 +229,31 @@ TEST(ByteClass, SixteenBytesClassifiedTogetherAgreeWithTheScan)
   }
   SetDoubleByteSupport(true);
 }
+
+// Long runs of pairs, with plain text around them and one byte anywhere in them changed to a byte
+// that breaks a pair, are classified as the per-position routines classify them.
+TEST(ByteClass, LongRunsOfPairsWithOneFlawAnywhere)
+{
+  std::mt19937 rng(5);
+  std::string pairs;
+  for (int k = 0; k < 40; ++k) {
+    pairs += static_cast<char>(rng() % 2 ? 0x81 + rng() % 0x1F : 0xE0 + rng() % 0x1D);
+    pairs += static_cast<char>(k % 3 == 0 ? 0x88 : 0x40 + rng() % 0xBD);  // some second bytes are lead bytes
+  }
+  for (const std::string& around : {std::string(), std::string("ab"), std::string("a")}) {
+    for (size_t at = 0; at <= pairs.size(); ++at) {
+      for (char flaw : {'\x01', '\n', '\x81', '\xFD', 'x'}) {
+        std::string s = around + pairs + around + pairs;
+        if (at < pairs.size()) s[around.size() + at] = flaw;
+        for (Skip how : {Skip::TextWithBreaks, Skip::Text}) {
+          const std::vector<TByteClass> scanned = Scan(s, how);
+          ASSERT_EQ(scanned.size(), s.size());
+          for (int32_t i = 0; i < N(s); ++i) {
+            ASSERT_EQ(ByteType(scanned[i]), DataByteType(U(s), N(s), i)) << at << " " << i;
+            ASSERT_EQ(IsBinary(scanned[i]), IsBinaryByte(U(s), N(s), i)) << at << " " << i;
+          }
+        }
+      }
+    }
+  }
+}
