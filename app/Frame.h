@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,6 +99,24 @@ class TFrameForm : public QMainWindow, public TComponent {
   int FBlockSize = 0;
   int FBlockIndex = 0;
   std::vector<int> FBlockLines;
+  // What the rendering of each block in each display mode was last found to be: its length and its
+  // display lines under the editor's layout FLinesLayout. Key stands for everything the rendering
+  // is made from (the block's bytes, the mode and the options), so an entry holds while they stay.
+  struct TBlockMemo {
+    uint64_t Key = 0;
+    int64_t Length = -1;  // -1: not known
+    int Lines = -1;       // -1: not counted under FLinesLayout
+  };
+  mutable std::vector<std::array<TBlockMemo, 4>> FBlockMemo;
+  // The editor's settings that lay its text out into lines.
+  struct TLinesLayout {
+    TFont Font;
+    bool Wrap = false;
+    int Width = 0;
+    int Tabs = 0;
+    bool operator==(const TLinesLayout&) const = default;
+  };
+  TLinesLayout FLinesLayout;
   int FChangeCount = 0;
   bool FUndoModified = false;
   int FUndoCaret = 0;
@@ -225,7 +244,11 @@ class TFrameForm : public QMainWindow, public TComponent {
   void Resplit(int Index);
   // Puts the rendering of block Index in the current mode into the editor.
   void RenderBlock(int Index);
+  // Shows block Index and counts the display lines of every block.
   void ShowBlock(int Index);
+  // The display lines of block Index in the current mode as the editor would lay it out, counted
+  // without putting it into the editor; kept until the block, the mode or the layout changes.
+  int BlockLines(int Index);
   bool StoreBlock();
   bool CheckBinary();
   bool PrevBlock();
@@ -277,6 +300,11 @@ class TFrameForm : public QMainWindow, public TComponent {
   // ---- Settings window, key window, help; document offsets (FrameOffsets.cpp) ----
   // The rendering of block Index in the current display mode: the text the editor shows for it.
   std::string BlockRendering(int Index) const;
+  // The length of BlockRendering(Index), kept until the block or the mode changes.
+  int64_t RenderedLength(int Index) const;
+  // The memo of block Index in the current mode, emptied when what its rendering is made from
+  // changed.
+  TBlockMemo& BlockMemo(int Index) const;
   // Offsets into the renderings of all blocks in order, block 0's first, counted from 0.
   int64_t GlobalOffset(int Pos) const;
   int OffsetInBlock(int64_t G) const;

@@ -126,16 +126,37 @@ void TFrameForm::RenderBlock(int Index)
   FShownEscaped = FMode == dmText && InfoList1.IsSpecialData(Index);
 }
 
+int TFrameForm::BlockLines(int Index)
+{
+  const TEditLayout& pane = RichEdit1->Layout();
+  const TLinesLayout layout{RichEdit1->Font(), pane.WordWrap(), pane.WrapWidth(), pane.TabChars()};
+  if (layout != FLinesLayout) {
+    for (auto& modes : FBlockMemo)
+      for (TBlockMemo& memo : modes) memo.Lines = -1;
+    FLinesLayout = layout;
+  }
+  TBlockMemo& memo = BlockMemo(Index);
+  if (memo.Lines < 0) {
+    // Laid out as the editor lays out its text: with its measurer, wrap, width and tab stops.
+    TEditLayout lines(pane.Measurer());
+    lines.SetWordWrap(layout.Wrap);
+    lines.SetWrapWidth(layout.Width);
+    lines.SetTabChars(layout.Tabs);
+    std::string text = Rendering(*this, Index);
+    memo.Length = static_cast<int64_t>(text.size());
+    lines.SetText(std::move(text));
+    memo.Lines = lines.LineCount();
+  }
+  return memo.Lines;
+}
+
 void TFrameForm::ShowBlock(int Index)
 {
   Index = std::clamp(Index, 0, FBlockCount - 1);
+  RenderBlock(Index);
   FBlockLines.assign(static_cast<size_t>(FBlockCount), 1);
-  // The shown block is rendered last, so that it stays in the editor.
-  for (int n = 1; n <= FBlockCount; ++n) {
-    const int k = (Index + n) % FBlockCount;
-    RenderBlock(k);
-    FBlockLines[static_cast<size_t>(k)] = RichEdit1->LineCount();
-  }
+  for (int k = 0; k < FBlockCount; ++k)
+    FBlockLines[static_cast<size_t>(k)] = k == Index ? RichEdit1->LineCount() : BlockLines(k);
   RichEdit1->SetModified(false);
 }
 

@@ -330,7 +330,9 @@ int TFrameForm::ReplaceEverywhere(const std::string& S, const std::string& R, bo
   for (int i = 0; i < FBlockCount; ++i) {
     const bool shown = FMode == dmText && i == FBlockIndex;
     std::string t = shown ? RichEdit1->Text() : InfoList1.GetText(i);
-    const bool escaped = shown ? FShownEscaped : InfoList1.IsSpecialData(i);
+    // A block's text is its bytes unless escapes made it longer.
+    const auto size = static_cast<size_t>(InfoList1.GetOffset(i + 1) - InfoList1.GetOffset(i));
+    const bool escaped = shown ? FShownEscaped : t.size() != size;
     const int n = ReplaceInText(t, 0, t.size(), S, R, MatchCase);
     // Waiting edits that no match changes are refused as leaving the block would refuse them.
     if (n == 0 && shown && RichEdit1->Modified()) StoreBlock();

@@ -1,6 +1,6 @@
 // The main window on a large document: opening a 1 MiB Shift-JIS text (reading, cutting into
-// blocks, rendering every block and counting its lines), switching it to the dump and back, one
-// keystroke with its status refresh at the end of a 1 MiB block, and saving a partly loaded 64 MiB
+// blocks, rendering every block and counting its lines), switching it to the dump and back (with
+// the blocks' line counts kept from the switches before, and without them), one keystroke with its status refresh at the end of a 1 MiB block, and saving a partly loaded 64 MiB
 // file set beside cp copying the same file.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -72,6 +72,23 @@ void TextDumpText(benchmark::State& State, int32_t Count, int32_t SizeKB)
 }
 BENCHMARK_CAPTURE(TextDumpText, one_block, 0, 16)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TextDumpText, blocks_1024, -1, 1)->Unit(benchmark::kMillisecond);
+
+// The same switches with nothing kept of the blocks' earlier line counts and lengths: every block is
+// rendered and counted again, as on the first switch after a load.
+void TextDumpTextUncounted(benchmark::State& State, int32_t Count, int32_t SizeKB)
+{
+  Settings(Count, SizeKB);
+  Frame->LoadDocument(TextFile());
+  for (auto _ : State) {
+    Frame->FBlockMemo.clear();
+    Frame->D3Click();
+    Frame->FBlockMemo.clear();
+    Frame->N9Click();
+  }
+  State.counters["blocks"] = Frame->FBlockCount;
+}
+BENCHMARK_CAPTURE(TextDumpTextUncounted, one_block, 0, 16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TextDumpTextUncounted, blocks_1024, -1, 1)->Unit(benchmark::kMillisecond);
 
 // A character typed at the end of a 1 MiB block, as a key press and release, with the status refresh
 // the release brings.

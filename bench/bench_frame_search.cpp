@@ -1,7 +1,7 @@
 // Searching and replacing in the main window on a 1 MiB Shift-JIS text: replace everywhere of a
 // common letter over the document in 64 blocks of 16 KB (every block rendered, replaced, stored
 // and shown again), and a search that misses through the document as one block (the search, the
-// status refresh and the shared text), beside the bare searches of the text.
+// status refresh and the shared text), beside the bare replacement and searches of the text.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -46,10 +46,30 @@ void ReplaceEverywhere64Blocks(benchmark::State& State)
 }
 BENCHMARK(ReplaceEverywhere64Blocks)->Unit(benchmark::kMillisecond);
 
+// The replacement alone over the same text as one string, e by E and back in turn, as replace
+// everywhere runs it on each block's text.
+void ReplaceAllCharsOneMiB(benchmark::State& State)
+{
+  std::string text = ShiftJisText(OneMiB);
+  int32_t replaced = 0;
+  bool there = true;
+  for (auto _ : State) {
+    replaced = there ? ReplaceAllChars(text, "e", "E", true, [](int32_t) { return true; })
+                     : ReplaceAllChars(text, "E", "e", true, [](int32_t) { return true; });
+    there = !there;
+  }
+  State.counters["replaced"] = replaced;
+}
+BENCHMARK(ReplaceAllCharsOneMiB)->Unit(benchmark::kMillisecond);
+
 // A search for a word that the text does not hold, from its start, as F3 runs it.
 void SearchMissOneMiB(benchmark::State& State)
 {
   Load(0, 16);
+  // The caret moves to the start as a user moves it, with the status refresh that follows, which
+  // ends the found state of the caret's last place.
+  Frame->RichEdit1->SetSelStart(0);
+  Frame->UpdateStatus();
   for (auto _ : State) {
     Frame->RichEdit1->SetSelStart(0);
     Frame->FFoundPos = 0;  // no hop: each run searches the whole block

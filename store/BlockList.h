@@ -65,11 +65,81 @@ class TDumpWriter {
   int FColumn;        // the next line's first byte column, 1 to 16
   size_t FLineCount;
 };
+
+// A parse result being written: a GetMem buffer that grows geometrically and is handed out trimmed
+// to its bytes.
+class TParseBuffer {
+ public:
+  explicit TParseBuffer(size_t Capacity)
+      : FData(static_cast<uint8_t*>(GetMem(Capacity))), FCapacity(Capacity)
+  {
+  }
+  TParseBuffer(const TParseBuffer&) = delete;
+  TParseBuffer& operator=(const TParseBuffer&) = delete;
+  ~TParseBuffer() { FreeMem(FData); }
+
+  // Makes room for N more bytes.
+  void Reserve(size_t N)
+  {
+    if (FSize + N <= FCapacity) return;
+    const size_t capacity = std::max(FSize + N, FCapacity * 2);
+    FData = static_cast<uint8_t*>(ReallocMem(FData, capacity));
+    FCapacity = capacity;
+  }
+  uint8_t* End() { return FData + FSize; }
+  size_t Size() const { return FSize; }
+  void Written(size_t N) { FSize += N; }
+  void Truncate(size_t N) { FSize = N; }
+  void Append(uint8_t B)
+  {
+    if (FSize == FCapacity) Reserve(1);
+    FData[FSize++] = B;
+  }
+
+  // Hands the bytes out in a buffer of exactly their size, or nil when there are none.
+  TDataBlock Release()
+  {
+    if (FSize == 0) return {};
+    if (FSize > static_cast<size_t>(std::numeric_limits<int32_t>::max())) OutOfMemoryError();
+    if (FSize < FCapacity) FData = static_cast<uint8_t*>(ReallocMem(FData, FSize));
+    const TDataBlock block{FData, static_cast<int32_t>(FSize)};
+    FData = nullptr;
+    return block;
+  }
+
+ private:
+  uint8_t* FData;
+  size_t FCapacity;
+  size_t FSize = 0;
+};
+
 // Reads the hexadecimal pairs of a dump back; addresses and the character column are ignored. It
 // stops at the first piece it cannot read and keeps the bytes before it; the result is true when
 // every line was read whole as a dump line: an address of one word, pairs up to two spaces, and
 // the character column after them.
 bool ParseDump(const std::string& S, TDataBlock& Block);
+
+// The same parse of a dump that comes in pieces, for a dump larger than what is held at once.
+// Parse reads the lines that end in Text[0..Size) and returns how many bytes of it it read: the
+// caller puts the rest in front of the next piece. With Last the text is read to its end. The
+// bytes read so far stay in Bytes until Clear; once a piece that is not a pair stops the parse,
+// Stopped is true and the rest is not read.
+class TDumpParser {
+ public:
+  explicit TDumpParser(size_t Capacity = 65536);
+  size_t Parse(const char* Text, size_t Size, bool Last);
+  bool Complete() const { return FComplete; }
+  bool Stopped() const { return FStopped; }
+  const uint8_t* Bytes() { return FBytes.End() - FBytes.Size(); }
+  size_t Size() const { return FBytes.Size(); }
+  void Clear() { FBytes.Truncate(0); }
+  TDataBlock Release() { return FBytes.Release(); }
+
+ private:
+  TParseBuffer FBytes;
+  bool FComplete = true;
+  bool FStopped = false;
+};
 
 // Crystal mode: the text of the block, with each run of binary bytes between text as one space.
 std::string CrystalText(const uint8_t* Data, int32_t Size);

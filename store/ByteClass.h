@@ -119,6 +119,78 @@ inline size_t PlainRun(const uint8_t* From, const uint8_t* End)
   return static_cast<size_t>(x - From);
 }
 
+#if defined(__SSE2__)
+// A bit for each of the 16 bytes at P that lies in Low..High.
+inline unsigned RangeMask16(__m128i V, uint8_t Low, uint8_t High)
+{
+  const __m128i d = _mm_sub_epi8(V, _mm_set1_epi8(static_cast<char>(Low)));
+  const __m128i in = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(High - Low))), d);
+  return static_cast<unsigned>(_mm_movemask_epi8(in));
+}
+// Bits for the lead bytes of code page 932 and for the bytes that may follow a lead byte in a pair.
+inline void PairMasks16(const uint8_t* P, unsigned& Lead, unsigned& Trail)
+{
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  Lead = RangeMask16(v, 0x81, 0x9F) | RangeMask16(v, 0xE0, 0xFC);
+  Trail = RangeMask16(v, 0x20, 0xFC);
+}
+#else
+inline void PairMasks16(const uint8_t* P, unsigned& Lead, unsigned& Trail)
+{
+  Lead = Trail = 0;
+  for (int k = 0; k < 16; ++k) {
+    Lead |= static_cast<unsigned>(CodePage932LeadBytes.Contains(P[k])) << k;
+    Trail |= static_cast<unsigned>(IsTrailChar(P[k])) << k;
+  }
+}
+#endif
+
+// Whether the 16 bytes at P are eight pairs, read from a place where no pair is open.
+inline bool EightPairs(const uint8_t* P)
+{
+  if (!DoubleByteSupport()) return false;
+  unsigned lead = 0, trail = 0;
+  PairMasks16(P, lead, trail);
+  return ((lead & 0x5555u) & (trail >> 1)) == 0x5555u;
+}
+
+// The text at the start of the 16 bytes at P, of which P[16] must be readable: Length bytes that are
+// plain bytes or bytes of whole pairs, read from a place where no pair is open. Length is 16 also
+// when P[15] opens a pair with P[16]; Open then tells so.
+struct TTextSpan {
+  unsigned Length;
+  bool Open;
+  bool Plain;  // the sixteen bytes hold no lead byte
+};
+// The bytes after runs of lead bytes of odd length, bits 0 to 16 of a 16-byte stretch, for runs read
+// from a place where no pair is open: the bytes of a run pair up from its start, and the last one
+// of a run of odd length pairs with the byte after the run, when that is a trail byte.
+inline unsigned PairSeconds(unsigned Lead)
+{
+  const unsigned starts = Lead & ~(Lead << 1);
+  constexpr unsigned even = 0x55555555u, odd = ~even;
+  const unsigned evenEnds = (Lead + (starts & even)) & ~Lead;
+  const unsigned oddEnds = (Lead + (starts & odd)) & ~Lead;
+  return (evenEnds & odd) | (oddEnds & even);
+}
+
+template <bool Breaks, bool NoTilde>
+inline TTextSpan TextSpan16(const uint8_t* P)
+{
+  unsigned lead = 0, trail = 0;
+  PairMasks16(P, lead, trail);
+  if (!DoubleByteSupport()) lead = 0;
+  trail |= static_cast<unsigned>(IsTrailChar(P[16])) << 16;
+  const unsigned plain = PlainMask16<Breaks, NoTilde>(P);
+  const unsigned seconds = PairSeconds(lead);
+  const unsigned text = lead | (seconds & trail) | (~seconds & plain & 0xFFFFu) | (~seconds & 0x10000u);
+  const unsigned bad = ~text & 0x1FFFFu;
+  if (bad == 0) return {16, (seconds >> 16) != 0, lead == 0};
+  const unsigned at = static_cast<unsigned>(__builtin_ctz(bad));
+  // A second byte that is none leaves its lead byte out of the text.
+  return {at - ((seconds >> at) & 1u), false, false};
+}
+
 // The number of bytes at the start of From..End that are plain bytes or whole pairs (a lead byte
 // followed by a trail byte), read from a position where no pair is open. A pair that End would cut
 // is left out.
@@ -127,10 +199,28 @@ inline size_t TextRun(const uint8_t* From, const uint8_t* End)
 {
   const uint8_t* x = From;
   for (;;) {
-    x += PlainRun<Breaks, NoTilde>(x, End);
-    const uint8_t* const pairs = x;
-    while (End - x >= 2 && IsCharPair(x[0], x[1])) x += 2;
-    if (x == pairs) return static_cast<size_t>(x - From);
+    // Plain stretches and pairs one after the other. A run that goes on past sixteen bytes in short
+    // stretches, as Japanese text does, is then read sixteen bytes at a time until it reaches plain
+    // text; long stretches and short runs, the rule in binary data, are not worth that.
+    const uint8_t* const start = x;
+    for (int32_t stretches = 1;; ++stretches) {
+      x += PlainRun<Breaks, NoTilde>(x, End);
+      const uint8_t* const pairs = x;
+      // A long run of pairs goes on eight pairs at a time after its first four.
+      for (int n = 1; End - x >= 2 && IsCharPair(x[0], x[1]); ++n) {
+        x += 2;
+        if (n == 4)
+          while (End - x >= 16 && EightPairs(x)) x += 16;
+      }
+      if (x == pairs) return static_cast<size_t>(x - From);
+      if (End - x > 16 && x - start >= 16 && x - start < 32 * stretches) break;
+    }
+    while (End - x > 16) {
+      const TTextSpan span = TextSpan16<Breaks, NoTilde>(x);
+      if (span.Length < 16) return static_cast<size_t>(x - From) + span.Length;
+      x += span.Open ? 15 : 16;  // an open pair is read with the bytes after it
+      if (span.Plain) break;
+    }
   }
 }
 }  // namespace detail
@@ -167,6 +257,39 @@ class TByteScanner {
     const bool plain = (FState == 0) & (detail::PlainMask16<Breaks, false>(FData + FIndex) == 0xFFFF);
     FIndex += plain ? 16 : 0;
     return plain;
+  }
+
+  // Whether the position before the current one opens a pair.
+  bool PairOpen() const { return (FState & 1) != 0; }
+
+  // Classifies the next 16 bytes, of which at least 17 must be left, in one step and passes over
+  // them: a bit in Binary for each of them that is binary, the first byte's lowest. False, passing
+  // nothing, right after the first byte of a pair that the code page takes for a second byte.
+  bool SkipClassified16(unsigned& Binary)
+  {
+    if (FSize - FIndex < 17 || FState == 1) return false;
+    const uint8_t* const p = FData + FIndex;
+    unsigned codePageLead = 0, trail = 0;
+    detail::PairMasks16(p, codePageLead, trail);
+    trail |= static_cast<unsigned>(IsTrailChar(p[16])) << 16;
+    const unsigned plain = detail::PlainMask16<true, false>(p);
+    // After a lead byte the first byte is the second byte of its pair or, after a lead byte without
+    // a pair, a byte that is not a trail byte and so binary. Any other byte that is not a lead byte
+    // starts the rules afresh for what follows it.
+    const unsigned taken = FState != 0 ? 1u : 0u;
+    const unsigned lead = DoubleByteSupport() ? codePageLead & ~taken : 0;
+    const unsigned seconds = detail::PairSeconds(lead);
+    // Binary: a single byte that is neither plain nor a lead byte of the code page, a byte after an
+    // odd run of lead bytes that is no trail byte, and the lead byte before it.
+    unsigned binary = (~plain & ~codePageLead & ~lead & ~seconds) | (seconds & ~trail) |
+                      (lead & (seconds >> 1) & ~(trail >> 1));
+    binary &= 0xFFFFu & ~taken;
+    if (FState == 2) binary |= 1;
+    Binary = binary;
+    FIndex += 16;
+    // The states of a pair's first byte and of a lead byte without a pair.
+    FState = (seconds >> 16) == 0 ? 0 : (trail >> 16) != 0 ? 3 : 2;
+    return true;
   }
 
   // Passes over the text from the current position on, at most Max bytes of it, and returns how

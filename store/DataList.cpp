@@ -53,66 +53,25 @@ const uint8_t* DumpShownChars()
 
 inline int HexValue(char C) { return HexValues[static_cast<uint8_t>(C)]; }
 
-// Writes 16 plain bytes as the dump's character column shows them: a full stop for each TAB, LF
-// and CR, every other byte as it is.
-inline void ShowPlain16(char* Out, const uint8_t* Bytes)
+// Writes 16 bytes as the dump's character column shows them: a full stop for each byte below 20
+// (hex) and each byte with its bit in Binary set (the first byte's lowest), every other byte as it
+// is.
+inline void ShowColumn16(char* Out, const uint8_t* Bytes, unsigned Binary)
 {
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes));
   const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);  // below 20 (hex)
-  const __m128i shown = _mm_or_si128(_mm_and_si128(control, _mm_set1_epi8('.')), _mm_andnot_si128(control, v));
+  const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const __m128i spread = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(Binary & 0xFF)),
+                                            _mm_set1_epi8(static_cast<char>(Binary >> 8 & 0xFF)));
+  const __m128i dot = _mm_or_si128(control, _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits));
+  const __m128i shown = _mm_or_si128(_mm_and_si128(dot, _mm_set1_epi8('.')), _mm_andnot_si128(dot, v));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), shown);
 #else
-  for (int k = 0; k < 16; ++k) Out[k] = Bytes[k] < 0x20 ? '.' : static_cast<char>(Bytes[k]);
+  for (int k = 0; k < 16; ++k)
+    Out[k] = Bytes[k] < 0x20 || (Binary >> k & 1) ? '.' : static_cast<char>(Bytes[k]);
 #endif
 }
-
-// A parse result being written: a GetMem buffer that grows geometrically and is handed out trimmed
-// to its bytes.
-class TParseBuffer {
- public:
-  explicit TParseBuffer(size_t Capacity)
-      : FData(static_cast<uint8_t*>(GetMem(Capacity))), FCapacity(Capacity)
-  {
-  }
-  TParseBuffer(const TParseBuffer&) = delete;
-  TParseBuffer& operator=(const TParseBuffer&) = delete;
-  ~TParseBuffer() { FreeMem(FData); }
-
-  // Makes room for N more bytes.
-  void Reserve(size_t N)
-  {
-    if (FSize + N <= FCapacity) return;
-    const size_t capacity = std::max(FSize + N, FCapacity * 2);
-    FData = static_cast<uint8_t*>(ReallocMem(FData, capacity));
-    FCapacity = capacity;
-  }
-  uint8_t* End() { return FData + FSize; }
-  size_t Size() const { return FSize; }
-  void Written(size_t N) { FSize += N; }
-  void Truncate(size_t N) { FSize = N; }
-  void Append(uint8_t B)
-  {
-    if (FSize == FCapacity) Reserve(1);
-    FData[FSize++] = B;
-  }
-
-  // Hands the bytes out in a buffer of exactly their size, or nil when there are none.
-  TDataBlock Release()
-  {
-    if (FSize == 0) return {};
-    if (FSize > static_cast<size_t>(std::numeric_limits<int32_t>::max())) OutOfMemoryError();
-    if (FSize < FCapacity) FData = static_cast<uint8_t*>(ReallocMem(FData, FSize));
-    const TDataBlock block{FData, static_cast<int32_t>(FSize)};
-    FData = nullptr;
-    return block;
-  }
-
- private:
-  uint8_t* FData;
-  size_t FCapacity;
-  size_t FSize = 0;
-};
 
 // A rendering being written into a string that grows as it needs, for renderings whose length is
 // known only once they are written.
@@ -346,13 +305,27 @@ size_t TDumpWriter::Write(char* Out, size_t MaxLines)
       // stored with the two spaces after it, the next one over them.
       const uint8_t* const bytes = data + scan.Index();
       line[8] = line[9] = ' ';
+#pragma GCC unroll 16
       for (int k = 0; k < 16; ++k) std::memcpy(line + 10 + 3 * k, HexPairsSpaced[bytes[k]].data(), 4);
       line[33] = '-';
       if (scan.SkipPlain16<true>()) {
         // Plain text, the most common line of a text file, stands in the character column as it
         // is, but for its control bytes.
-        ShowPlain16(line + 59, bytes);
+        ShowColumn16(line + 59, bytes, 0);
         line[75] = ' ';
+        continue;
+      }
+      // Any other line: its bytes are classified together, and the column shows a full stop for
+      // each binary byte as well.
+      const bool secondFirst = scan.PairOpen();
+      unsigned binary = 0;
+      if (scan.SkipClassified16(binary)) {
+        ShowColumn16(line + 59, bytes, binary);
+        // The second byte of a character from the line before shows as a space; a character that
+        // starts in the last column stands whole on this line, and the next line shows a space for
+        // its second byte.
+        if (secondFirst) line[59] = ' ';
+        line[75] = scan.PairOpen() ? static_cast<char>(data[scan.Index()]) : ' ';
         continue;
       }
       const unsigned first = scan.NextStepBeforeLast();
@@ -363,8 +336,6 @@ size_t TDumpWriter::Write(char* Out, size_t MaxLines)
         step = scan.NextStepBeforeLast();
         line[58 + k] = static_cast<char>(shown[step]);
       }
-      // A character that starts in the last column stands whole on this line, and the next line
-      // shows a space for its second byte.
       line[75] = ByteType(scan.ClassOf(step)) == btLead ? static_cast<char>(data[scan.Index()]) : ' ';
       if (ByteType(scan.ClassOf(first)) == btTrail) line[59] = ' ';
       continue;
@@ -400,22 +371,31 @@ std::string DumpText(const uint8_t* Data, int32_t Size, uint32_t Address)
   return dump;
 }
 
-bool ParseDump(const std::string& S, TDataBlock& Block)
+TDumpParser::TDumpParser(size_t Capacity) : FBytes(Capacity) {}
+
+size_t TDumpParser::Parse(const char* Text, size_t Size, bool Last)
 {
-  Block = {};
-  if (S.empty()) return true;
-  const char* s = S.data();
-  const char* const end = s + S.size();
-  TParseBuffer buffer(S.size() / 4 + 1024);
-  bool complete = true;
+  if (FStopped) return 0;
+  const char* const s = Text;
+  const char* const end = s + Size;
+  TParseBuffer& buffer = FBytes;
   constexpr ptrdiff_t columnStart = 59;  // where a dump line's character column starts
   const char* p = s;
+  // Each pass reads one dump line, with the lines before it that it skips. Unless the text is the
+  // last, a line that its end cuts is left for the next piece, with what the pass found of it.
   while (p < end) {
+    bool complete = true;
+    const size_t lineStart = buffer.Size();
+    auto more = [&] {
+      buffer.Truncate(lineStart);
+      return static_cast<size_t>(p - s);
+    };
     // The address: everything before the first two spaces. A line without two spaces is skipped
     // with it, which loses that line unless it is blank.
     const char* a = TwoSpaces(p, end);
     if (!a) {
-      complete = complete && Blank(p, end);
+      if (!Last) return more();
+      FComplete = FComplete && Blank(p, end);
       break;
     }
     const char* lineBegin = p;
@@ -435,11 +415,14 @@ bool ParseDump(const std::string& S, TDataBlock& Block)
     // two spaces. Only spaces and "-" after the address: a line without bytes.
     const char* h = a + 2;
     while (h < end && (*h == ' ' || *h == '-')) ++h;
-    if (h == end) break;
+    if (h == end) {
+      if (!Last) return more();
+      FComplete = FComplete && complete;
+      break;
+    }
     // The area ends at the first two spaces at or after h, and its pairs stand at h, h + 3, ...
     // up to two places before that end. The pairs are read while the end is looked for: after a
     // pair, only its separator can start the two spaces.
-    const size_t lineStart = buffer.Size();
     const char* x = h;
     const char* e = nullptr;
     constexpr size_t room = 64;  // pairs read this way at a time; a line holds 16
@@ -462,15 +445,17 @@ bool ParseDump(const std::string& S, TDataBlock& Block)
       // before x.
       e = TwoSpaces(x, end);
       if (!e) {
+        if (!Last) return more();
         buffer.Truncate(lineStart);  // an area that is not closed is not read
-        complete = complete && Blank(h, end);
+        FComplete = FComplete && complete && Blank(h, end);
         break;
       }
       for (; x + 2 <= e; x += 3) {
         const int high = HexValue(x[0]), low = HexValue(x[1]);
         if ((high | low) < 0) {
-          Block = buffer.Release();
-          return false;
+          FComplete = false;
+          FStopped = true;
+          return Size;
         }
         buffer.Append(static_cast<uint8_t>(high << 4 | low));
       }
@@ -480,6 +465,7 @@ bool ParseDump(const std::string& S, TDataBlock& Block)
     // The character column, up to CR LF. A line break inside it would hide the lines after it.
     const char* brk;
     const char* c = FindCrLf(e + 2, end, brk);
+    if (!c && !Last) return more();
     // A character column holds at most 17 bytes after its leading blanks (16 columns and the second
     // byte of a pair in the last one). More means pairs or whole lines that the parse passes over:
     // two spaces typed inside the pairs, or a line break deleted between two lines.
@@ -492,14 +478,25 @@ bool ParseDump(const std::string& S, TDataBlock& Block)
     // deleted.
     if (brk - lineBegin >= columnStart && brk - (e + 2) < 17) complete = false;
     if (!c) {
-      complete = complete && Blank(brk, end);
+      FComplete = FComplete && complete && Blank(brk, end);
       break;
     }
     if (brk != c && !Blank(brk, c)) complete = false;
+    FComplete = FComplete && complete;
     p = c + 2;
   }
-  Block = buffer.Release();
-  return complete;
+  if (Last) FStopped = true;
+  return Size;
+}
+
+bool ParseDump(const std::string& S, TDataBlock& Block)
+{
+  Block = {};
+  if (S.empty()) return true;
+  TDumpParser parser(S.size() / 4 + 1024);
+  parser.Parse(S.data(), S.size(), true);
+  Block = parser.Release();
+  return parser.Complete();
 }
 
 std::string CrystalText(const uint8_t* Data, int32_t Size)

@@ -46,6 +46,8 @@ class TEditLayout {
   explicit TEditLayout(const TTextMeasurer* Measurer);
 
   const std::string& Text() const { return FText; }
+  // The measurer the layout was made with, for laying other text out alike.
+  const TTextMeasurer* Measurer() const { return FMeasurer; }
   int Length() const { return static_cast<int>(FText.size()); }
   // The byte at Pos (0-255), -1 outside the text.
   int ByteAt(int Pos) const

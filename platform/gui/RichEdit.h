@@ -87,6 +87,8 @@ class TRichEdit : public QAbstractScrollArea, public TComponent {
   void ScrollCaret();
   // The number of lines the pane shows whole.
   int VisibleLineCount() const { return FLayout.ViewLines(); }
+  // The layout of the pane's text: its measurer and settings lay other text out as the pane would.
+  const TEditLayout& Layout() const { return FLayout; }
 
   TNotifyEvent OnChange;
   TKeyEvent OnKeyDown;

@@ -224,6 +224,53 @@ TEST_F(BlockTest, ResizingCountsTheWrappedLinesAgainAndKeepsTyping)
   EXPECT_EQ(Document().substr(0, 3), "Tww");
 }
 
+// The line counts of the blocks that are not shown are those the editor gives for their renderings,
+// in every view with and without word wrap, and they follow the width, the font and the blocks.
+TEST_F(BlockTest, BlockLineCountsAreThoseOfTheEditor)
+{
+  std::string bytes = std::string(1500, 'w') + "\r\n\tab\tc\r\n" + SjisText(900) + std::string("\x01\x02~x\r", 5);
+  bytes += std::string(700, ' ') + "\n\n" + Lines16(40) + std::string(3000, '\t');
+  Open(Path("mixed.txt"), bytes, -1, 1);
+  ASSERT_GT(Form->FBlockCount, 4);
+  const auto expectEditorCounts = [&](const char* What) {
+    SCOPED_TRACE(What);
+    const std::vector<int> counted = Form->FBlockLines;
+    ASSERT_EQ(counted.size(), static_cast<size_t>(Form->FBlockCount));
+    for (int k = 0; k < Form->FBlockCount; ++k) {
+      Form->RichEdit1->SetText(Form->BlockRendering(k));
+      EXPECT_EQ(counted[static_cast<size_t>(k)], Form->RichEdit1->LineCount()) << "block " << k;
+      EXPECT_EQ(Form->RenderedLength(k), static_cast<int64_t>(Form->RichEdit1->Text().size())) << "block " << k;
+    }
+    Form->ShowBlock(Form->FBlockIndex);
+  };
+  for (int mode : {dmText, dmCrystal, dmDump, dmBinary}) {
+    for (bool wrap : {true, false}) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + (wrap ? " wrapped" : " unwrapped"));
+      Form->SetMode(mode);
+      if (Form->RichEdit1->WordWrap() != wrap) Form->W1Click();
+      expectEditorCounts("switched");
+    }
+  }
+  Form->SetMode(dmText);
+  if (!Form->RichEdit1->WordWrap()) Form->W1Click();
+  const int wide = Form->FBlockLines[0];
+  Form->resize(Form->width() / 2, Form->height());
+  Settle();
+  EXPECT_GT(Form->FBlockLines[0], wide);
+  expectEditorCounts("narrower");
+  TFont larger = Form->RichEdit1->Font();
+  larger.SetSize(larger.Size() * 2);
+  Form->RichEdit1->SetFont(larger);
+  Form->ShowBlock(Form->FBlockIndex);
+  expectEditorCounts("a larger font");
+  Form->FTabSize = 2;
+  Form->RichEdit1->SetTabStops(2);
+  Form->ShowBlock(Form->FBlockIndex);
+  expectEditorCounts("other tab stops");
+  ASSERT_GT(Form->ReplaceEverywhere("w", "w\r\n", true), 0);
+  expectEditorCounts("replaced everywhere");
+}
+
 TEST_F(BlockTest, BrokenEscapesAreRefusedAndStayInTheEditor)
 {
   // The block holds a byte that is not text, so it is shown with escapes.

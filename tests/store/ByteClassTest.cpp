@@ -196,3 +196,64 @@ TEST(ByteClass, ScannerAgreesWithPerPositionRoutinesOnLongMixedBuffers)
   }
   SetDoubleByteSupport(true);
 }
+
+// Sixteen bytes classified together give the binary decisions of the scan one position at a time
+// and leave the scan where that one stands, on long mixed buffers with and without double-byte
+// support, lines of them passed together wherever the scan allows it.
+TEST(ByteClass, SixteenBytesClassifiedTogetherAgreeWithTheScan)
+{
+  std::mt19937 rng(11);
+  for (bool dbcs : {true, false}) {
+    SetDoubleByteSupport(dbcs);
+    for (int n = 0; n < 600; ++n) {
+      std::string s = MixedBytes(rng, 17 + rng() % 300);
+      if (n % 3 == 0)  // pairs of every kind and runs of lead bytes, without other bytes
+        for (char& c : s)
+          if (!IsLeadByte(static_cast<uint8_t>(c)) && !IsTrailChar(static_cast<uint8_t>(c))) c = '\x81';
+      TByteScanner together(U(s), N(s)), single(U(s), N(s));
+      while (N(s) - together.Index() >= 17) {
+        const int32_t from = together.Index();
+        unsigned binary = 0;
+        const bool passed = together.SkipClassified16(binary);
+        for (int k = 0; k < (passed ? 16 : 1); ++k) {
+          const bool one = IsBinary(single.Next());
+          if (passed) ASSERT_EQ((binary >> k & 1) != 0, one) << n << " at " << from + k;
+        }
+        if (!passed) together.Next();
+        ASSERT_EQ(together.Index(), single.Index());
+        ASSERT_EQ(together.PairOpen(), single.PairOpen()) << n << " at " << from;
+      }
+      // The rest of the buffer is classified alike from the state both scans have come to.
+      while (!single.AtEnd()) ASSERT_EQ(together.Next(), single.Next()) << n;
+    }
+  }
+  SetDoubleByteSupport(true);
+}
+
+// Long runs of pairs, with plain text around them and one byte anywhere in them changed to a byte
+// that breaks a pair, are classified as the per-position routines classify them.
+TEST(ByteClass, LongRunsOfPairsWithOneFlawAnywhere)
+{
+  std::mt19937 rng(5);
+  std::string pairs;
+  for (int k = 0; k < 40; ++k) {
+    pairs += static_cast<char>(rng() % 2 ? 0x81 + rng() % 0x1F : 0xE0 + rng() % 0x1D);
+    pairs += static_cast<char>(k % 3 == 0 ? 0x88 : 0x40 + rng() % 0xBD);  // some second bytes are lead bytes
+  }
+  for (const std::string& around : {std::string(), std::string("ab"), std::string("a")}) {
+    for (size_t at = 0; at <= pairs.size(); ++at) {
+      for (char flaw : {'\x01', '\n', '\x81', '\xFD', 'x'}) {
+        std::string s = around + pairs + around + pairs;
+        if (at < pairs.size()) s[around.size() + at] = flaw;
+        for (Skip how : {Skip::TextWithBreaks, Skip::Text}) {
+          const std::vector<TByteClass> scanned = Scan(s, how);
+          ASSERT_EQ(scanned.size(), s.size());
+          for (int32_t i = 0; i < N(s); ++i) {
+            ASSERT_EQ(ByteType(scanned[i]), DataByteType(U(s), N(s), i)) << at << " " << i;
+            ASSERT_EQ(IsBinary(scanned[i]), IsBinaryByte(U(s), N(s), i)) << at << " " << i;
+          }
+        }
+      }
+    }
+  }
+}

@@ -408,3 +408,50 @@ TYPED_TEST(Render, CrystalDropsAndBinaryDotsWhatIsNotText)
   EXPECT_EQ(list.BlocksToCrystal({}), "");
   EXPECT_EQ(list.BlocksToBinary({}), "");
 }
+
+namespace {
+
+// The dump fed to the parser in pieces of at most Piece bytes, each after what the last one left.
+Parsed ParseInPieces(const std::string& Dump, size_t Piece)
+{
+  TDumpParser parser;
+  std::string held;
+  std::string bytes;
+  size_t at = 0;
+  for (bool last = false; !last && !parser.Stopped();) {
+    const size_t take = std::min(Piece, Dump.size() - at);
+    held += Dump.substr(at, take);
+    at += take;
+    last = at == Dump.size();
+    held.erase(0, parser.Parse(held.data(), held.size(), last));
+    bytes.append(reinterpret_cast<const char*>(parser.Bytes()), parser.Size());
+    parser.Clear();
+  }
+  return {bytes, parser.Complete()};
+}
+
+}  // namespace
+
+// A dump read in pieces, however it is cut, gives the bytes and the verdict of the dump read whole,
+// also when lines are damaged: edits of one character anywhere, lines joined, lines without pairs.
+TEST(DumpParse, PiecesGiveWhatTheWholeGives)
+{
+  TDataList list;
+  std::string block;
+  for (int b = 0; b < 256; ++b) block += static_cast<char>(b);
+  block += Hex("82 A0 88 9F") + "text\r\n" + std::string(40, 'x');
+  const std::string dump = list.DataToDump(Item<TDataList>(block), 5);
+  std::vector<std::string> texts = {dump, dump.substr(0, dump.size() - 2), "", "junk\r\n", "0000  41\r\n  \r\n"};
+  for (size_t at = 0; at < 3 * DumpLineLength; at += 3) {
+    texts.push_back(dump.substr(0, at) + dump.substr(at + 1));
+    for (const char* typed : {" ", "\r\n", "Z", "\n"}) texts.push_back(dump.substr(0, at) + typed + dump.substr(at));
+  }
+  for (const std::string& text : texts) {
+    const Parsed whole = ParseDumpOf(list, text);
+    for (size_t piece : {size_t{1}, size_t{5}, size_t{77}, size_t{78}, size_t{200}}) {
+      const Parsed p = ParseInPieces(text, piece);
+      ASSERT_EQ(p.Bytes, whole.Bytes) << "pieces of " << piece << " of " << ::testing::PrintToString(text);
+      ASSERT_EQ(p.Complete, whole.Complete) << "pieces of " << piece << " of " << ::testing::PrintToString(text);
+    }
+  }
+}
