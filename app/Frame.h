@@ -98,6 +98,8 @@ class TFrameForm : public QMainWindow, public TComponent {
   int FBSize = 0;
   int FBlockSize = 0;
   int FBlockIndex = 0;
+  // The display lines of each block as last shown or counted; -1 where a block has not been counted
+  // since the last show (BlockLineCount counts it when someone needs it).
   std::vector<int> FBlockLines;
   // What the rendering of each block in each display mode was last found to be: its length and its
   // display lines under the editor's layout FLinesLayout. Key stands for everything the rendering
@@ -244,8 +246,12 @@ class TFrameForm : public QMainWindow, public TComponent {
   void Resplit(int Index);
   // Puts the rendering of block Index in the current mode into the editor.
   void RenderBlock(int Index);
-  // Shows block Index and counts the display lines of every block.
+  // Shows block Index; the other blocks' display lines are counted when they are needed.
   void ShowBlock(int Index);
+  // The display lines of block Index, counted now when the last show left it uncounted.
+  int BlockLineCount(int Index);
+  // The display lines of the blocks before Index, all of them when Index is the block count.
+  int64_t LinesBefore(int Index);
   // The display lines of block Index in the current mode as the editor would lay it out, counted
   // without putting it into the editor; kept until the block, the mode or the layout changes.
   int BlockLines(int Index);

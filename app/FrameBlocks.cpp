@@ -154,10 +154,24 @@ void TFrameForm::ShowBlock(int Index)
 {
   Index = std::clamp(Index, 0, FBlockCount - 1);
   RenderBlock(Index);
-  FBlockLines.assign(static_cast<size_t>(FBlockCount), 1);
-  for (int k = 0; k < FBlockCount; ++k)
-    FBlockLines[static_cast<size_t>(k)] = k == Index ? RichEdit1->LineCount() : BlockLines(k);
+  FBlockLines.assign(static_cast<size_t>(FBlockCount), -1);
+  FBlockLines[static_cast<size_t>(Index)] = RichEdit1->LineCount();
   RichEdit1->SetModified(false);
+}
+
+int TFrameForm::BlockLineCount(int Index)
+{
+  int& lines = FBlockLines[static_cast<size_t>(Index)];
+  if (lines < 0) lines = BlockLines(Index);
+  return lines;
+}
+
+int64_t TFrameForm::LinesBefore(int Index)
+{
+  int64_t total = 0;
+  const int end = std::min(Index, static_cast<int>(FBlockLines.size()));
+  for (int k = 0; k < end; ++k) total += BlockLineCount(k);
+  return total;
 }
 
 bool TFrameForm::StoreBlock()
@@ -269,12 +283,10 @@ void TFrameForm::J1Click()
   int32_t typed = 0;
   TryTypedInt(text, typed);
   int64_t n = typed;
-  int64_t total = 0;
-  for (int lines : FBlockLines) total += lines;
-  n = std::clamp<int64_t>(n, 1, total);
+  n = std::clamp<int64_t>(n, 1, LinesBefore(FBlockCount));
   FJumpText = std::to_string(n);
   int j = 0;
-  while (j < FBlockCount - 1 && n > FBlockLines[static_cast<size_t>(j)]) n -= FBlockLines[static_cast<size_t>(j++)];
+  while (j < FBlockCount - 1 && n > BlockLineCount(j)) n -= BlockLineCount(j++);
   ShowOther(*this, j);
   ScrollToLine(static_cast<int>(n));
   UpdateStatus();

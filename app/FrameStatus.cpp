@@ -1,6 +1,5 @@
 // The status bar: caret position, the character at the caret, the change mark, the document's
 // size, the block position and the search message.
-#include <numeric>
 
 #include "app/Frame.h"
 #include "app/StatusBar.h"
@@ -48,8 +47,7 @@ void TFrameForm::UpdateStatus()
                                                                            : std::string();
 
   const int l0 = RichEdit1->LineFromChar(-1);
-  const size_t before = std::min(static_cast<size_t>(std::max(FBlockIndex, 0)), FBlockLines.size());
-  const long long line = l0 + 1LL + std::accumulate(FBlockLines.begin(), FBlockLines.begin() + before, 0LL);
+  const long long line = l0 + 1LL + LinesBefore(FBlockIndex);
   const int column = c - RichEdit1->LineIndex(l0) + 1;
   SetPanelText(0, Format("%lld,%d", line, column));
 

@@ -234,8 +234,9 @@ TEST_F(BlockTest, BlockLineCountsAreThoseOfTheEditor)
   ASSERT_GT(Form->FBlockCount, 4);
   const auto expectEditorCounts = [&](const char* What) {
     SCOPED_TRACE(What);
-    const std::vector<int> counted = Form->FBlockLines;
-    ASSERT_EQ(counted.size(), static_cast<size_t>(Form->FBlockCount));
+    ASSERT_EQ(Form->FBlockLines.size(), static_cast<size_t>(Form->FBlockCount));
+    std::vector<int> counted;
+    for (int k = 0; k < Form->FBlockCount; ++k) counted.push_back(Form->BlockLineCount(k));
     for (int k = 0; k < Form->FBlockCount; ++k) {
       Form->RichEdit1->SetText(Form->BlockRendering(k));
       EXPECT_EQ(counted[static_cast<size_t>(k)], Form->RichEdit1->LineCount()) << "block " << k;
