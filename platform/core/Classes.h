@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/SysUtils.h"
+
 class TObject {
  public:
   virtual ~TObject() = default;
@@ -129,6 +131,12 @@ class TRegularFileStream : public TFileStream {
 [[noreturn]] void RaiseFileCreateError(const std::string& FileName, int Error);
 [[noreturn]] void RaiseFileWriteError(const std::string& FileName, int Error);
 
+// The EFCreateError of a name that is taken (EEXIST), raised where a file may not be replaced.
+class EFNameTaken : public EFCreateError {
+ public:
+  using EFCreateError::EFCreateError;
+};
+
 // A file written in place of FileName. The bytes go to a new file, and Commit makes them the
 // contents of FileName; until then FileName is untouched, and a stream destroyed without Commit
 // leaves nothing behind. Where FileName is a link, the file it names is written and the link
@@ -143,8 +151,9 @@ class TRegularFileStream : public TFileStream {
 // killed while writing leaves no file behind.
 class TReplacingFileStream : public TFileStream {
  public:
-  // rpKeepExisting claims a name: Commit raises EFCreateError (EEXIST) when anything stands at
-  // FileName by then, and never replaces it.
+  // rpKeepExisting claims a name: the constructor or Commit raises EFNameTaken when anything stands
+  // at FileName, and never replaces it; of two streams that claim the same name at once, exactly
+  // one gets it.
   enum TReplace { rpReplace, rpKeepExisting };
 
   // Raises EFCreateError when FileName exists and may not be written, or when the new file cannot

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QMimeData>
@@ -522,16 +523,22 @@ TEST_F(FileTest, TheCloseQuestionsYesBacksUpTheOldFileAndNoTheChangedDocument)
 
 TEST_F(FileTest, ABackupNameThatAnotherCopyTookMovesOnToTheNextNumber)
 {
-  WriteFile(Path("memo.txt"), "mine");
-  Start({Path("memo.txt")});
-  ASSERT_EQ(Form->FBackupName, Backup("$~memo1.txt"));
-  // Another copy of the program wrote its backup under the same name in the meantime.
-  WriteFile(Backup("$~memo1.txt"), "the other copy's");
-  Type("x");
-  Answer(mrNo);
-  ASSERT_TRUE(Close());
-  EXPECT_EQ(ReadFile(Backup("$~memo1.txt")), "the other copy's");
-  EXPECT_EQ(ReadFile(Backup("$~memo2.txt")), "xmine");
+  // No backs up the changed document, Yes the file as it was saved.
+  for (const auto& [answer, backup] : {std::pair{mrNo, "xmine"}, std::pair{mrYes, "mine"}}) {
+    SCOPED_TRACE(backup);
+    std::filesystem::remove_all(Path("Backup"));
+    WriteFile(Path("memo.txt"), "mine");
+    Start({Path("memo.txt")});
+    ASSERT_EQ(Form->FBackupName, Backup("$~memo1.txt"));
+    // Another copy of the program wrote its backup under the same name in the meantime.
+    WriteFile(Backup("$~memo1.txt"), "the other copy's");
+    Type("x");
+    Answer(answer);
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(ReadFile(Backup("$~memo1.txt")), "the other copy's");
+    EXPECT_EQ(ReadFile(Backup("$~memo2.txt")), backup);
+    EXPECT_EQ(Names(Path("Backup")).size(), 2u);
+  }
 }
 
 TEST_F(FileTest, TwoCopiesWritingTheSameBackupNameAtOnceKeepBothBackups)
@@ -551,9 +558,12 @@ TEST_F(FileTest, TwoCopiesWritingTheSameBackupNameAtOnceKeepBothBackups)
       start.arrive_and_wait();
       for (int k = 1; k <= 100; ++k) {
         const std::string name = Backup("$~memo" + std::to_string(k) + ".txt");
-        if (CreateNewFile(name)) {
-          WriteFileReplacing(name, "theirs");
+        try {
+          TReplacingFileStream backup(name, TReplacingFileStream::rpKeepExisting);
+          backup.WriteBuffer("theirs", 6);
+          backup.Commit();
           break;
+        } catch (const EFNameTaken&) {
         }
       }
     });
@@ -566,6 +576,33 @@ TEST_F(FileTest, TwoCopiesWritingTheSameBackupNameAtOnceKeepBothBackups)
       backups.insert(ReadFile(entry.path().string()));
     EXPECT_EQ(backups, (std::multiset<std::string>{"mine file", "theirs"}));
   }
+}
+
+TEST_F(FileTest, ACopyKilledWhileWritingItsBackupLeavesNoBackupBehind)
+{
+  WriteFile(Path("memo.txt"), "file");
+  Start({Path("memo.txt")});
+  Type("mine ");
+  Form->StoreBlock();
+  // The child is killed by the system on its first write past the limit, in the middle of the
+  // backup, as a copy of the program that is killed there.
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Form->WriteBackup();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(Names(Path("Backup")), std::vector<std::string>{});
+  // The next backup takes the first number.
+  Answer(mrNo);
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(ReadFile(Backup("$~memo1.txt")), "mine file");
 }
 
 TEST_F(FileTest, APartlyLoadedDocumentIsAskedForAndBackedUpWhole)
