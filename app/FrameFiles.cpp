@@ -344,18 +344,30 @@ void TFrameForm::WriteDataToStream(TStream& Stream)
   InfoList1.SaveDataToStream(Stream);
 }
 
+namespace {
+
+// Writes the document's blocks to Name, followed, when Rest is given, by the rest of that file
+// from where the document's reading stopped.
+void WriteBlocksAndRest(const TFrameForm& F, const std::string& Name, TReplacingFileStream::TReplace Replace,
+                        TStream* Rest)
+{
+  TReplacingFileStream file(Name, Replace);
+  F.InfoList1.SaveDataToStream(file);
+  if (Rest) {
+    Rest->SetPosition(F.FSource.ReadBytes);
+    CopyRest(*Rest, file);
+  }
+  file.Commit();
+}
+
+}  // namespace
+
 void TFrameForm::WriteDataToFile(const std::string& Name, TReplacingFileStream::TReplace Replace)
 {
   // The unread rest of a partly loaded document comes from its file as it is now.
   std::optional<TSourceStream> source;
   if (!FWholeFile) source.emplace(InfoList1.TagStr());
-  TReplacingFileStream file(Name, Replace);
-  InfoList1.SaveDataToStream(file);
-  if (source) {
-    source->SetPosition(FSource.ReadBytes);
-    CopyRest(*source, file);
-  }
-  file.Commit();
+  WriteBlocksAndRest(*this, Name, Replace, source ? &*source : nullptr);
 }
 
 bool TFrameForm::SaveDocument(const std::string& Name)
@@ -424,9 +436,26 @@ bool TFrameForm::WriteBackup()
   try {
     StoreBlock();
     CheckBinary();
-    return WriteToBackupName(*this, [this](const std::string& Name, TReplacingFileStream::TReplace Replace) {
-      WriteDataToFile(Name, Replace);
-    });
+    // A partly loaded document whose file cannot be read any more is backed up from its blocks
+    // alone, so that its edits are kept although the unread rest is lost; the user is told so.
+    std::optional<TSourceStream> source;
+    std::string unreadable;
+    if (!FWholeFile) {
+      try {
+        source.emplace(InfoList1.TagStr());
+      } catch (const EFOpenError& e) {
+        unreadable = e.what();
+      }
+    }
+    const bool written =
+        WriteToBackupName(*this, [&](const std::string& Name, TReplacingFileStream::TReplace Replace) {
+          WriteBlocksAndRest(*this, Name, Replace, source ? &*source : nullptr);
+        });
+    if (written && !unreadable.empty())
+      Prompts().ErrorBox(Sjis("ﾌｧｲﾙ ") + PathToText(InfoList1.TagStr()) + Sjis(" の読み込んでいない部分を読めません。") +
+                         "\r\n" + unreadable + "\r\n" + Sjis("ﾊﾞｯｸｱｯﾌﾟ ") + PathToText(FBackupName) +
+                         Sjis(" には読み込んだ部分だけを保存しました。"));
+    return written;
   } catch (const std::exception& e) {
     ShowError(e);
     return false;

@@ -620,6 +620,29 @@ TEST_F(FileTest, APartlyLoadedDocumentIsAskedForAndBackedUpWhole)
   EXPECT_EQ(ReadFile(Path("big.txt")), bytes);
 }
 
+TEST_F(FileTest, APartlyLoadedDocumentWhoseFileWentIsBackedUpFromItsBlocksAtNo)
+{
+  const std::string bytes = SjisText(1048576 + 3000);
+  Open(Path("big.txt"), bytes);
+  ASSERT_FALSE(Form->FWholeFile);
+  const size_t read = Document().size();
+  Form->D2Click();
+  Type("E");
+  // Another program removed the file: its unread rest is gone, the edited blocks are not.
+  std::filesystem::remove(Path("big.txt"));
+  Prompts.Shown.clear();
+  Answer(mrNo);
+  ASSERT_TRUE(Close());
+  EXPECT_TRUE(ReadFile(Backup("$~big1.txt")) == bytes.substr(0, read) + "E");
+  ASSERT_EQ(Prompts.Records.back().Kind, "error");
+  const std::string& said = Prompts.Records.back().Text;
+  EXPECT_TRUE(said.starts_with(S("ﾌｧｲﾙ ") + Path("big.txt") + S(" の読み込んでいない部分を読めません。")));
+  EXPECT_NE(said.find(SystemErrorText(ENOENT)), std::string::npos);
+  EXPECT_NE(said.find(S("ﾊﾞｯｸｱｯﾌﾟ ") + Backup("$~big1.txt") + S(" には読み込んだ部分だけを保存しました。")),
+            std::string::npos);
+  EXPECT_FALSE(Exists(Path("big.txt")));
+}
+
 TEST_F(FileTest, AnUntitledDocumentStaysOpenWhenItsSaveAsIsCancelled)
 {
   Start();
