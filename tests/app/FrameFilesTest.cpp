@@ -390,6 +390,19 @@ TEST_F(FileTest, ASaveKeepsTheFileItsOwnerGroupBitsAndOtherLinks)
   ASSERT_TRUE(Form->Save1Click());
   EXPECT_TRUE(ReadFile(Path("twin.txt")) == "AB" + bytes);
   EXPECT_EQ(Names(Path("Backup")), std::vector<std::string>{});
+  // The file written in place is known as saved: lines another program appends through the other
+  // link are kept without a question, a change to the saved part is asked for.
+  Append(Path("twin.txt"), "appended\r\n");
+  Type("C");
+  ASSERT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ChangedQuestions(), 0u);
+  EXPECT_TRUE(ReadFile(Path("big.txt")) == "ABC" + bytes + "appended\r\n");
+  std::fstream(Path("twin.txt"), std::ios::binary | std::ios::in | std::ios::out).write("THEM", 4);
+  Type("D");
+  Prompts.Script(mrNo);
+  EXPECT_FALSE(Form->Save1Click());
+  EXPECT_EQ(ChangedQuestions(), 1u);
+  EXPECT_EQ(Stat(Path("big.txt")).st_nlink, 2u);
 }
 
 // A full disk: the message names the file and the system's reason. Where the file is written in
