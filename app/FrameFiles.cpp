@@ -105,6 +105,8 @@ bool WriteToBackupName(TFrameForm& F, const std::function<void(const std::string
     try {
       Write(name, TReplacingFileStream::rpKeepExisting);
     } catch (const EFNameTaken&) {
+      // Only a name that something now stands at moves on; the next free number is another.
+      if (!PathTaken(name)) throw;
       continue;
     }
     F.FBackupName = F.FBackupWritten = name;

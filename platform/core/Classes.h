@@ -126,16 +126,17 @@ class TRegularFileStream : public TFileStream {
   explicit TRegularFileStream(const std::string& FileName);
 };
 
-// The errors of a file operation that the system refused with Error, naming the file and the
-// system's reason: EFCreateError "Cannot create file", EWriteError "Cannot write file".
-[[noreturn]] void RaiseFileCreateError(const std::string& FileName, int Error);
-[[noreturn]] void RaiseFileWriteError(const std::string& FileName, int Error);
-
-// The EFCreateError of a name that is taken (EEXIST), raised where a file may not be replaced.
+// The EFCreateError of a name that something stands at already (EEXIST).
 class EFNameTaken : public EFCreateError {
  public:
   using EFCreateError::EFCreateError;
 };
+
+// The errors of a file operation that the system refused with Error, naming the file and the
+// system's reason: EFCreateError "Cannot create file" (EFNameTaken for a name that is taken),
+// EWriteError "Cannot write file".
+[[noreturn]] void RaiseFileCreateError(const std::string& FileName, int Error);
+[[noreturn]] void RaiseFileWriteError(const std::string& FileName, int Error);
 
 // A file written in place of FileName. The bytes go to a new file, and Commit makes them the
 // contents of FileName; until then FileName is untouched, and a stream destroyed without Commit

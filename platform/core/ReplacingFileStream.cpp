@@ -156,14 +156,6 @@ int CopyWhole(int From, int To)
   }
 }
 
-// The error of a name that a stream that may not replace could not take.
-[[noreturn]] void RaiseClaimError(const std::string& FileName, int Error)
-{
-  if (Error == EEXIST)
-    throw EFNameTaken(Format("Cannot create file \"%s\". %s", ToCodePage932(FileName), SystemErrorText(Error)));
-  RaiseFileCreateError(FileName, Error);
-}
-
 void Drop(int Handle, const std::string& Named)
 {
   if (Handle >= 0) ::close(Handle);
@@ -191,7 +183,7 @@ TReplacingFileStream::TCreated TReplacingFileStream::CreateFor(const std::string
   const bool exists = ::lstat(target.c_str(), &st) == 0 && (!S_ISLNK(st.st_mode) || ::stat(target.c_str(), &st) == 0);
   mode_t mode;
   if (exists) {
-    if (Replace == rpKeepExisting) RaiseClaimError(FileName, EEXIST);
+    if (Replace == rpKeepExisting) RaiseFileCreateError(FileName, EEXIST);
     if (!S_ISREG(st.st_mode)) RaiseFileCreateError(FileName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) RaiseFileCreateError(FileName, errno);
     mode = st.st_mode & 07777;
@@ -264,7 +256,6 @@ void TReplacingFileStream::PutInPlace()
   if (FTempName.empty()) {
     // The target itself when it must not be replaced, else a name that the rename moves over it.
     const int error = LinkUnnamed(Handle(), FTarget, FKeepExisting, FTempName);
-    if (error != 0 && FKeepExisting) RaiseClaimError(FileName(), error);
     if (error != 0) RaiseFileCreateError(FileName(), error);
   }
   const std::string named = FTempName;
@@ -283,7 +274,7 @@ void TReplacingFileStream::PutInPlace()
       const int error = errno;
       ::unlink(named.c_str());
       FTempName.clear();
-      if (result != 0) RaiseClaimError(FileName(), error);
+      if (result != 0) RaiseFileCreateError(FileName(), error);
     }
     return;
   }

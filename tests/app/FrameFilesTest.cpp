@@ -618,42 +618,39 @@ TEST_F(FileTest, ACopyKilledWhileWritingItsBackupLeavesNoBackupBehind)
   EXPECT_EQ(ReadFile(Backup("$~memo1.txt")), "mine file");
 }
 
+// At the close question's No a partly loaded document is backed up with its file's rest; when
+// another program removed the file, the rest is gone, the edited blocks are backed up all the same
+// and the message says so.
 TEST_F(FileTest, APartlyLoadedDocumentIsAskedForAndBackedUpWhole)
 {
   const std::string bytes = SjisText(1048576 + 3000);
-  Open(Path("big.txt"), bytes);
-  ASSERT_FALSE(Form->FWholeFile);
-  const size_t read = Document().size();
-  Form->D2Click();
-  Type("E");
-  Answer(mrNo);
-  ASSERT_TRUE(Close());
-  EXPECT_EQ(Questions(), 1u);
-  EXPECT_EQ(ReadFile(Backup("$~big1.txt")), bytes.substr(0, read) + "E" + bytes.substr(read));
-  EXPECT_EQ(ReadFile(Path("big.txt")), bytes);
-}
-
-TEST_F(FileTest, APartlyLoadedDocumentWhoseFileWentIsBackedUpFromItsBlocksAtNo)
-{
-  const std::string bytes = SjisText(1048576 + 3000);
-  Open(Path("big.txt"), bytes);
-  ASSERT_FALSE(Form->FWholeFile);
-  const size_t read = Document().size();
-  Form->D2Click();
-  Type("E");
-  // Another program removed the file: its unread rest is gone, the edited blocks are not.
-  std::filesystem::remove(Path("big.txt"));
-  Prompts.Shown.clear();
-  Answer(mrNo);
-  ASSERT_TRUE(Close());
-  EXPECT_TRUE(ReadFile(Backup("$~big1.txt")) == bytes.substr(0, read) + "E");
-  ASSERT_EQ(Prompts.Records.back().Kind, "error");
-  const std::string& said = Prompts.Records.back().Text;
-  EXPECT_TRUE(said.starts_with(S("ﾌｧｲﾙ ") + Path("big.txt") + S(" の読み込んでいない部分を読めません。")));
-  EXPECT_NE(said.find(SystemErrorText(ENOENT)), std::string::npos);
-  EXPECT_NE(said.find(S("ﾊﾞｯｸｱｯﾌﾟ ") + Backup("$~big1.txt") + S(" には読み込んだ部分だけを保存しました。")),
-            std::string::npos);
-  EXPECT_FALSE(Exists(Path("big.txt")));
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "file removed" : "file there");
+    std::filesystem::remove_all(Path("Backup"));
+    Open(Path("big.txt"), bytes);
+    ASSERT_FALSE(Form->FWholeFile);
+    const size_t read = Document().size();
+    Form->D2Click();
+    Type("E");
+    if (removed) std::filesystem::remove(Path("big.txt"));
+    Prompts.Records.clear();
+    Prompts.Shown.clear();
+    Answer(mrNo);
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Questions(), 1u);
+    EXPECT_TRUE(ReadFile(Backup("$~big1.txt")) == bytes.substr(0, read) + "E" + (removed ? "" : bytes.substr(read)));
+    EXPECT_EQ(Shown("error"), removed ? 1u : 0u);
+    if (!removed) {
+      EXPECT_TRUE(ReadFile(Path("big.txt")) == bytes);
+      continue;
+    }
+    const std::string& said = Prompts.Records.back().Text;
+    EXPECT_TRUE(said.starts_with(S("ﾌｧｲﾙ ") + Path("big.txt") + S(" の読み込んでいない部分を読めません。")));
+    EXPECT_NE(said.find(SystemErrorText(ENOENT)), std::string::npos);
+    EXPECT_NE(said.find(S("ﾊﾞｯｸｱｯﾌﾟ ") + Backup("$~big1.txt") + S(" には読み込んだ部分だけを保存しました。")),
+              std::string::npos);
+    EXPECT_FALSE(Exists(Path("big.txt")));
+  }
 }
 
 TEST_F(FileTest, AnUntitledDocumentStaysOpenWhenItsSaveAsIsCancelled)
