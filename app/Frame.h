@@ -258,8 +258,7 @@ class TFrameForm : public QMainWindow, public TComponent {
   void LoadDocument(const std::string& Name);
   bool SaveDocument(const std::string& Name);
   void WriteDataToStream(TStream& Stream);
-  void WriteDataToFile(const std::string& Name,
-                       TReplacingFileStream::TReplace Replace = TReplacingFileStream::rpReplace);
+  void WriteDataToFile(const std::string& Name);
   void MakeBackupName();
   bool WriteBackup();
   void ClearBackupFolder(bool ToRecycleBin);

@@ -8,6 +8,8 @@
 // changed since asks first. A document that holds only the first part of its file remembers how
 // much of it it read: saving writes the blocks and then the rest of that file as it is now, so a
 // file that still begins with the bytes read (touched, or appended to) is saved without a question.
+// A backup is linked under its name only once it is whole, and never over a name that another copy
+// of the program took.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -364,12 +366,12 @@ void WriteBlocksAndRest(const TFrameForm& F, const std::string& Name, TReplacing
 
 }  // namespace
 
-void TFrameForm::WriteDataToFile(const std::string& Name, TReplacingFileStream::TReplace Replace)
+void TFrameForm::WriteDataToFile(const std::string& Name)
 {
   // The unread rest of a partly loaded document comes from its file as it is now.
   std::optional<TSourceStream> source;
   if (!FWholeFile) source.emplace(InfoList1.TagStr());
-  WriteBlocksAndRest(*this, Name, Replace, source ? &*source : nullptr);
+  WriteBlocksAndRest(*this, Name, TReplacingFileStream::rpReplace, source ? &*source : nullptr);
 }
 
 bool TFrameForm::SaveDocument(const std::string& Name)
