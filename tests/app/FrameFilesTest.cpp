@@ -475,7 +475,7 @@ TEST_F(FileTest, ASettingsFileWithoutReadPermissionIsNotWrittenOver)
   EXPECT_EQ(ReadFile(IniName()), "the user's settings\r\n");
   // Said once at start and once at the close.
   ASSERT_EQ(Shown("error"), 2u);
-  EXPECT_NE(Prompts.Records.back().Text.find(S("は読み込めなかったため、上書きしません。")), std::string::npos);
+  EXPECT_EQ(Prompts.Records.back().Text, S("設定ﾌｧｲﾙ ") + IniName() + S(" は読み込めなかったため、上書きしません。"));
   EXPECT_TRUE(Exists(Path("Find.txt")));
 }
 
