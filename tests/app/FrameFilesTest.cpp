@@ -611,7 +611,8 @@ TEST_F(FileTest, ACopyKilledWhileWritingItsBackupLeavesNoBackupBehind)
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-  EXPECT_EQ(Names(Path("Backup")), std::vector<std::string>{});
+  // No backup name is taken (a file system without unnamed files keeps the temporary file).
+  EXPECT_FALSE(Exists(Backup("$~memo1.txt")));
   // The next backup takes the first number.
   Answer(mrNo);
   ASSERT_TRUE(Close());
