@@ -141,8 +141,8 @@ class TFrameForm : public QMainWindow, public TComponent {
   };
   TSourceFile FSource;
 
-  // The backup name this window claimed by creating its file: a later backup of this window may
-  // replace it, while a backup name that another copy took moves on to the next free number.
+  // The backup name this window last wrote its backup under: a later backup of this window
+  // replaces it, while a backup name that another copy took moves on to the next free number.
   std::string FBackupWritten;
 
   // Whether the editor's text is a text-view rendering with escapes (~hh~ and doubled tildes). It is

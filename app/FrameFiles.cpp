@@ -8,6 +8,8 @@
 // changed since asks first. A document that holds only the first part of its file remembers how
 // much of it it read: saving writes the blocks and then the rest of that file as it is now, so a
 // file that still begins with the bytes read (touched, or appended to) is saved without a question.
+// A backup is linked under its name only once it is whole, and never over a name that another copy
+// of the program took.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,43 +91,45 @@ std::string FreeBackupName(const TFrameForm& F, int From)
   return std::string();
 }
 
-// The backup name to write now, claimed for this window; Fresh tells whether it was claimed just
-// now. A name is claimed by creating its file, which only one copy of the program can do: a name
-// that another copy took first, even at this very moment, moves on to the next free number, so that
-// no copy's backup is lost. The backup that this window claimed before is written over.
-std::string ClaimBackupName(TFrameForm& F, bool& Fresh)
+// Writes a backup through Write, which puts the bytes under the name it is given, replacing what
+// stands there only when told so. The backup that this window wrote before is written over; any
+// other name is taken only while it is free: a name that another copy took first, even at this
+// very moment, moves on to the next free number, so that no copy's backup is lost. A backup has
+// its name only once it is whole. False when no number is free.
+bool WriteToBackupName(TFrameForm& F, const std::function<void(const std::string&, TReplacingFileStream::TReplace)>& Write)
 {
-  Fresh = false;
-  if (F.FBackupName.empty() || F.FBackupName == F.FBackupWritten) return F.FBackupName;
-  std::string name = F.FBackupName;
-  while (!name.empty() && !CreateNewFile(name)) name = FreeBackupName(F, 1);
-  F.FBackupName = name;
-  Fresh = !name.empty();
-  if (Fresh) F.FBackupWritten = name;
-  return name;
-}
-
-// Gives up a name claimed just now whose backup could not be written: its empty file goes again.
-void GiveUpClaim(TFrameForm& F, const std::string& Name)
-{
-  ::unlink(Name.c_str());
-  F.FBackupWritten.clear();
+  if (F.FBackupName.empty()) return false;
+  if (F.FBackupName == F.FBackupWritten) {
+    Write(F.FBackupName, TReplacingFileStream::rpReplace);
+    return true;
+  }
+  for (std::string name = F.FBackupName; !name.empty(); name = FreeBackupName(F, 1)) {
+    try {
+      Write(name, TReplacingFileStream::rpKeepExisting);
+    } catch (const EFNameTaken&) {
+      // Only a name that something now stands at moves on; the next free number is another.
+      if (!PathTaken(name)) throw;
+      continue;
+    }
+    F.FBackupName = F.FBackupWritten = name;
+    return true;
+  }
+  F.FBackupName.clear();
+  return false;
 }
 
 // The file on disk as it was last saved, copied to the backup name; a copy that fails is let go.
 void CopyFileToBackup(TFrameForm& F)
 {
-  bool fresh = false;
-  std::string target;
   try {
-    target = ClaimBackupName(F, fresh);
-    if (target.empty()) return;
     TRegularFileStream source(F.InfoList1.TagStr());
-    TReplacingFileStream copy(target);
-    CopyRest(source, copy);
-    copy.Commit();
+    WriteToBackupName(F, [&](const std::string& Name, TReplacingFileStream::TReplace Replace) {
+      source.SetPosition(0);
+      TReplacingFileStream copy(Name, Replace);
+      CopyRest(source, copy);
+      copy.Commit();
+    });
   } catch (const std::exception&) {
-    if (fresh) GiveUpClaim(F, target);
   }
 }
 
@@ -342,19 +348,30 @@ void TFrameForm::WriteDataToStream(TStream& Stream)
   InfoList1.SaveDataToStream(Stream);
 }
 
+namespace {
+
+// Writes the document's blocks to Name, followed, when Rest is given, by the rest of that file
+// from where the document's reading stopped.
+void WriteBlocksAndRest(const TFrameForm& F, const std::string& Name, TReplacingFileStream::TReplace Replace,
+                        TStream* Rest)
+{
+  TReplacingFileStream file(Name, Replace);
+  F.InfoList1.SaveDataToStream(file);
+  if (Rest) {
+    Rest->SetPosition(F.FSource.ReadBytes);
+    CopyRest(*Rest, file);
+  }
+  file.Commit();
+}
+
+}  // namespace
+
 void TFrameForm::WriteDataToFile(const std::string& Name)
 {
-  if (FWholeFile) {
-    InfoList1.SaveDataToFile(Name);
-    return;
-  }
-  // The unread rest comes from the document's file as it is now.
-  TSourceStream source(InfoList1.TagStr());
-  TReplacingFileStream file(Name);
-  InfoList1.SaveDataToStream(file);
-  source.SetPosition(FSource.ReadBytes);
-  CopyRest(source, file);
-  file.Commit();
+  // The unread rest of a partly loaded document comes from its file as it is now.
+  std::optional<TSourceStream> source;
+  if (!FWholeFile) source.emplace(InfoList1.TagStr());
+  WriteBlocksAndRest(*this, Name, TReplacingFileStream::rpReplace, source ? &*source : nullptr);
 }
 
 bool TFrameForm::SaveDocument(const std::string& Name)
@@ -420,18 +437,33 @@ bool TFrameForm::WriteBackup()
   // A partly loaded document is never empty: its file's rest follows the blocks.
   if (!BackupEnabled() || FBackupName.empty() || !FDataChanged || (InfoList1.Size() == 0 && FWholeFile))
     return false;
-  bool fresh = false;
-  std::string target;
   try {
-    target = ClaimBackupName(*this, fresh);
+    StoreBlock();
+    CheckBinary();
+    // A partly loaded document whose file cannot be read any more is backed up from its blocks
+    // alone, so that its edits are kept although the unread rest is lost; the user is told so.
+    std::optional<TSourceStream> source;
+    std::string unreadable;
+    if (!FWholeFile) {
+      try {
+        source.emplace(InfoList1.TagStr());
+      } catch (const EFOpenError& e) {
+        unreadable = e.what();
+      }
+    }
+    const bool written =
+        WriteToBackupName(*this, [&](const std::string& Name, TReplacingFileStream::TReplace Replace) {
+          WriteBlocksAndRest(*this, Name, Replace, source ? &*source : nullptr);
+        });
+    if (written && !unreadable.empty())
+      Prompts().ErrorBox(Sjis("ﾌｧｲﾙ ") + PathToText(InfoList1.TagStr()) + Sjis(" の読み込んでいない部分を読めません。") +
+                         "\r\n" + unreadable + "\r\n" + Sjis("ﾊﾞｯｸｱｯﾌﾟ ") + PathToText(FBackupName) +
+                         Sjis(" には読み込んだ部分だけを保存しました。"));
+    return written;
   } catch (const std::exception& e) {
     ShowError(e);
     return false;
   }
-  if (target.empty()) return false;
-  if (SaveDocument(target)) return true;
-  if (fresh) GiveUpClaim(*this, target);
-  return false;
 }
 
 void TFrameForm::ClearBackupFolder(bool ToRecycleBin)

@@ -188,7 +188,7 @@ void TParameter::Save()
   if (name.empty()) return;
   // The lines held are not that file's: writing them would lose the settings it holds.
   if (FUnreadable)
-    throw EFCreateError(ToCodePage932("設定ファイル ") + ToCodePage932(name) +
+    throw EFCreateError(ToCodePage932("設定ﾌｧｲﾙ ") + ToCodePage932(name) +
                         ToCodePage932(" は読み込めなかったため、上書きしません。"));
   WriteFileReplacing(name, JoinLines(FLines));
 }

@@ -20,7 +20,9 @@ void TPersistent::Assign(const TPersistent& /*Source*/)
 // Messages are code page 932 text; a path is the file system's bytes, UTF-8.
 void RaiseFileCreateError(const std::string& FileName, int Error)
 {
-  throw EFCreateError(Format("Cannot create file \"%s\". %s", ToCodePage932(FileName), SystemErrorText(Error)));
+  const std::string text = Format("Cannot create file \"%s\". %s", ToCodePage932(FileName), SystemErrorText(Error));
+  if (Error == EEXIST) throw EFNameTaken(text);
+  throw EFCreateError(text);
 }
 
 void RaiseFileWriteError(const std::string& FileName, int Error)

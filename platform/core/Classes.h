@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/SysUtils.h"
+
 class TObject {
  public:
   virtual ~TObject() = default;
@@ -124,8 +126,15 @@ class TRegularFileStream : public TFileStream {
   explicit TRegularFileStream(const std::string& FileName);
 };
 
+// The EFCreateError of a name that something stands at already (EEXIST).
+class EFNameTaken : public EFCreateError {
+ public:
+  using EFCreateError::EFCreateError;
+};
+
 // The errors of a file operation that the system refused with Error, naming the file and the
-// system's reason: EFCreateError "Cannot create file", EWriteError "Cannot write file".
+// system's reason: EFCreateError "Cannot create file" (EFNameTaken for a name that is taken),
+// EWriteError "Cannot write file".
 [[noreturn]] void RaiseFileCreateError(const std::string& FileName, int Error);
 [[noreturn]] void RaiseFileWriteError(const std::string& FileName, int Error);
 
@@ -143,8 +152,9 @@ class TRegularFileStream : public TFileStream {
 // killed while writing leaves no file behind.
 class TReplacingFileStream : public TFileStream {
  public:
-  // rpKeepExisting claims a name: Commit raises EFCreateError (EEXIST) when anything stands at
-  // FileName by then, and never replaces it.
+  // rpKeepExisting claims a name: the constructor or Commit raises EFNameTaken when anything stands
+  // at FileName, and never replaces it; of two streams that claim the same name at once, exactly
+  // one gets it.
   enum TReplace { rpReplace, rpKeepExisting };
 
   // Raises EFCreateError when FileName exists and may not be written, or when the new file cannot

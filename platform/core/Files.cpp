@@ -105,18 +105,6 @@ void WriteFileReplacing(const std::string& Path, const std::string& Bytes)
   file.Commit();
 }
 
-bool CreateNewFile(const std::string& Path)
-{
-  const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int error = errno;
-    if (error == EEXIST) return false;
-    throw EFCreateError(Format("Cannot create file \"%s\". %s", ToCodePage932(Path), SystemErrorText(error)));
-  }
-  ::close(fd);
-  return true;
-}
-
 bool DeletePath(const std::string& Path)
 {
   std::error_code ec;

@@ -37,11 +37,6 @@ std::string ReadFileBytes(const std::string& Path);
 // and leaves the old file as it was or its old bytes in a safety copy that the message names.
 void WriteFileReplacing(const std::string& Path, const std::string& Bytes);
 
-// Creates the empty file Path, which nothing may stand at yet, in one step: of two processes that
-// create the same name at once, exactly one gets it. False when the name is taken; any other
-// failure raises EFCreateError.
-bool CreateNewFile(const std::string& Path);
-
 // Removes a file, a link (never what it points at) or a folder with everything in it, never
 // following links. False when the path does not exist or anything could not be removed.
 bool DeletePath(const std::string& Path);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QMimeData>
@@ -389,6 +390,19 @@ TEST_F(FileTest, ASaveKeepsTheFileItsOwnerGroupBitsAndOtherLinks)
   ASSERT_TRUE(Form->Save1Click());
   EXPECT_TRUE(ReadFile(Path("twin.txt")) == "AB" + bytes);
   EXPECT_EQ(Names(Path("Backup")), std::vector<std::string>{});
+  // The file written in place is known as saved: lines another program appends through the other
+  // link are kept without a question, a change to the saved part is asked for.
+  Append(Path("twin.txt"), "appended\r\n");
+  Type("C");
+  ASSERT_TRUE(Form->Save1Click());
+  EXPECT_EQ(ChangedQuestions(), 0u);
+  EXPECT_TRUE(ReadFile(Path("big.txt")) == "ABC" + bytes + "appended\r\n");
+  std::fstream(Path("twin.txt"), std::ios::binary | std::ios::in | std::ios::out).write("THEM", 4);
+  Type("D");
+  Prompts.Script(mrNo);
+  EXPECT_FALSE(Form->Save1Click());
+  EXPECT_EQ(ChangedQuestions(), 1u);
+  EXPECT_EQ(Stat(Path("big.txt")).st_nlink, 2u);
 }
 
 // A full disk: the message names the file and the system's reason. Where the file is written in
@@ -461,7 +475,7 @@ TEST_F(FileTest, ASettingsFileWithoutReadPermissionIsNotWrittenOver)
   EXPECT_EQ(ReadFile(IniName()), "the user's settings\r\n");
   // Said once at start and once at the close.
   ASSERT_EQ(Shown("error"), 2u);
-  EXPECT_NE(Prompts.Records.back().Text.find(S("は読み込めなかったため、上書きしません。")), std::string::npos);
+  EXPECT_EQ(Prompts.Records.back().Text, S("設定ﾌｧｲﾙ ") + IniName() + S(" は読み込めなかったため、上書きしません。"));
   EXPECT_TRUE(Exists(Path("Find.txt")));
 }
 
@@ -522,16 +536,22 @@ TEST_F(FileTest, TheCloseQuestionsYesBacksUpTheOldFileAndNoTheChangedDocument)
 
 TEST_F(FileTest, ABackupNameThatAnotherCopyTookMovesOnToTheNextNumber)
 {
-  WriteFile(Path("memo.txt"), "mine");
-  Start({Path("memo.txt")});
-  ASSERT_EQ(Form->FBackupName, Backup("$~memo1.txt"));
-  // Another copy of the program wrote its backup under the same name in the meantime.
-  WriteFile(Backup("$~memo1.txt"), "the other copy's");
-  Type("x");
-  Answer(mrNo);
-  ASSERT_TRUE(Close());
-  EXPECT_EQ(ReadFile(Backup("$~memo1.txt")), "the other copy's");
-  EXPECT_EQ(ReadFile(Backup("$~memo2.txt")), "xmine");
+  // No backs up the changed document, Yes the file as it was saved.
+  for (const auto& [answer, backup] : {std::pair{mrNo, "xmine"}, std::pair{mrYes, "mine"}}) {
+    SCOPED_TRACE(backup);
+    std::filesystem::remove_all(Path("Backup"));
+    WriteFile(Path("memo.txt"), "mine");
+    Start({Path("memo.txt")});
+    ASSERT_EQ(Form->FBackupName, Backup("$~memo1.txt"));
+    // Another copy of the program wrote its backup under the same name in the meantime.
+    WriteFile(Backup("$~memo1.txt"), "the other copy's");
+    Type("x");
+    Answer(answer);
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(ReadFile(Backup("$~memo1.txt")), "the other copy's");
+    EXPECT_EQ(ReadFile(Backup("$~memo2.txt")), backup);
+    EXPECT_EQ(Names(Path("Backup")).size(), 2u);
+  }
 }
 
 TEST_F(FileTest, TwoCopiesWritingTheSameBackupNameAtOnceKeepBothBackups)
@@ -551,9 +571,12 @@ TEST_F(FileTest, TwoCopiesWritingTheSameBackupNameAtOnceKeepBothBackups)
       start.arrive_and_wait();
       for (int k = 1; k <= 100; ++k) {
         const std::string name = Backup("$~memo" + std::to_string(k) + ".txt");
-        if (CreateNewFile(name)) {
-          WriteFileReplacing(name, "theirs");
+        try {
+          TReplacingFileStream backup(name, TReplacingFileStream::rpKeepExisting);
+          backup.WriteBuffer("theirs", 6);
+          backup.Commit();
           break;
+        } catch (const EFNameTaken&) {
         }
       }
     });
@@ -568,19 +591,67 @@ TEST_F(FileTest, TwoCopiesWritingTheSameBackupNameAtOnceKeepBothBackups)
   }
 }
 
+TEST_F(FileTest, ACopyKilledWhileWritingItsBackupLeavesNoBackupBehind)
+{
+  WriteFile(Path("memo.txt"), "file");
+  Start({Path("memo.txt")});
+  Type("mine ");
+  Form->StoreBlock();
+  // The child is killed by the system on its first write past the limit, in the middle of the
+  // backup, as a copy of the program that is killed there.
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Form->WriteBackup();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  // No backup name is taken (a file system without unnamed files keeps the temporary file).
+  EXPECT_FALSE(Exists(Backup("$~memo1.txt")));
+  // The next backup takes the first number.
+  Answer(mrNo);
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(ReadFile(Backup("$~memo1.txt")), "mine file");
+}
+
+// At the close question's No a partly loaded document is backed up with its file's rest; when
+// another program removed the file, the rest is gone, the edited blocks are backed up all the same
+// and the message says so.
 TEST_F(FileTest, APartlyLoadedDocumentIsAskedForAndBackedUpWhole)
 {
   const std::string bytes = SjisText(1048576 + 3000);
-  Open(Path("big.txt"), bytes);
-  ASSERT_FALSE(Form->FWholeFile);
-  const size_t read = Document().size();
-  Form->D2Click();
-  Type("E");
-  Answer(mrNo);
-  ASSERT_TRUE(Close());
-  EXPECT_EQ(Questions(), 1u);
-  EXPECT_EQ(ReadFile(Backup("$~big1.txt")), bytes.substr(0, read) + "E" + bytes.substr(read));
-  EXPECT_EQ(ReadFile(Path("big.txt")), bytes);
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "file removed" : "file there");
+    std::filesystem::remove_all(Path("Backup"));
+    Open(Path("big.txt"), bytes);
+    ASSERT_FALSE(Form->FWholeFile);
+    const size_t read = Document().size();
+    Form->D2Click();
+    Type("E");
+    if (removed) std::filesystem::remove(Path("big.txt"));
+    Prompts.Records.clear();
+    Prompts.Shown.clear();
+    Answer(mrNo);
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Questions(), 1u);
+    EXPECT_TRUE(ReadFile(Backup("$~big1.txt")) == bytes.substr(0, read) + "E" + (removed ? "" : bytes.substr(read)));
+    EXPECT_EQ(Shown("error"), removed ? 1u : 0u);
+    if (!removed) {
+      EXPECT_TRUE(ReadFile(Path("big.txt")) == bytes);
+      continue;
+    }
+    const std::string& said = Prompts.Records.back().Text;
+    EXPECT_TRUE(said.starts_with(S("ﾌｧｲﾙ ") + Path("big.txt") + S(" の読み込んでいない部分を読めません。")));
+    EXPECT_NE(said.find(SystemErrorText(ENOENT)), std::string::npos);
+    EXPECT_NE(said.find(S("ﾊﾞｯｸｱｯﾌﾟ ") + Backup("$~big1.txt") + S(" には読み込んだ部分だけを保存しました。")),
+              std::string::npos);
+    EXPECT_FALSE(Exists(Path("big.txt")));
+  }
 }
 
 TEST_F(FileTest, AnUntitledDocumentStaysOpenWhenItsSaveAsIsCancelled)

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <barrier>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -180,16 +183,56 @@ TEST_F(Saving, AClaimedNameIsNeverReplaced)
     f.Commit();
   }
   EXPECT_EQ(Read(Path("b1")), "mine");
-  EXPECT_THROW(TReplacingFileStream(Path("b1"), TReplacingFileStream::rpKeepExisting), EFCreateError);
+  EXPECT_THROW(TReplacingFileStream(Path("b1"), TReplacingFileStream::rpKeepExisting), EFNameTaken);
   {
     TReplacingFileStream f(Path("b2"), TReplacingFileStream::rpKeepExisting);
     f.WriteBuffer("mine", 4);
     Write(Path("b2"), "theirs");
-    EXPECT_THROW(f.Commit(), EFCreateError);
+    EXPECT_THROW(f.Commit(), EFNameTaken);
   }
   EXPECT_EQ(Read(Path("b1")), "mine");
   EXPECT_EQ(Read(Path("b2")), "theirs");
   EXPECT_EQ(Names(Dir), (std::vector<std::string>{"b1", "b2", "safety"}));
+  // A folder takes the name too; a name that cannot be made at all is another error.
+  std::filesystem::create_directory(Path("folder"));
+  EXPECT_THROW(TReplacingFileStream(Path("folder"), TReplacingFileStream::rpKeepExisting), EFNameTaken);
+  try {
+    TReplacingFileStream(Path("missing/b"), TReplacingFileStream::rpKeepExisting);
+    ADD_FAILURE();
+  } catch (const EFNameTaken&) {
+    ADD_FAILURE();
+  } catch (const EFCreateError&) {
+  }
+}
+
+TEST_F(Saving, AClaimedNameGoesToExactlyOneOfThoseRacingForIt)
+{
+  // Threads released together stand for copies of the program that claim one name at once.
+  constexpr int Racers = 8;
+  for (int round = 0; round < 20; ++round) {
+    const std::string name = Path("claim" + std::to_string(round));
+    std::barrier start(Racers);
+    std::atomic<int> won = 0, taken = 0;
+    std::vector<std::thread> racers;
+    for (int i = 0; i < Racers; ++i)
+      racers.emplace_back([&, i] {
+        const std::string mine = "copy " + std::to_string(i);
+        start.arrive_and_wait();
+        try {
+          TReplacingFileStream f(name, TReplacingFileStream::rpKeepExisting);
+          f.WriteBuffer(mine.data(), static_cast<int32_t>(mine.size()));
+          f.Commit();
+          ++won;
+        } catch (const EFNameTaken&) {
+          ++taken;
+        }
+      });
+    for (std::thread& t : racers) t.join();
+    EXPECT_EQ(won, 1);
+    EXPECT_EQ(taken, Racers - 1);
+    EXPECT_EQ(Read(name).rfind("copy ", 0), 0u);
+  }
+  EXPECT_EQ(Names(Dir).size(), 21u);  // the claimed names and the safety folder, nothing else
 }
 
 }  // namespace

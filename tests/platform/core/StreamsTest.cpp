@@ -3,9 +3,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
-#include <barrier>
-#include <thread>
 #include <vector>
 
 #include "platform/core/Classes.h"
@@ -99,33 +96,6 @@ TEST_F(Files, WholeFilesAreReadOnlyFromRegularFilesAndNeverWait)
       EXPECT_EQ(e.Message(), message);
     }
   }
-}
-
-TEST_F(Files, ANewFileIsCreatedByExactlyOneOfThoseRacingForItsName)
-{
-  // Threads released together stand for copies of the program that claim one name at once.
-  constexpr int Racers = 8;
-  for (int round = 0; round < 20; ++round) {
-    const std::string name = Path("claim" + std::to_string(round));
-    std::barrier start(Racers);
-    std::atomic<int> won = 0;
-    std::vector<std::thread> racers;
-    for (int i = 0; i < Racers; ++i)
-      racers.emplace_back([&] {
-        start.arrive_and_wait();
-        won += CreateNewFile(name);
-      });
-    for (std::thread& t : racers) t.join();
-    EXPECT_EQ(won, 1);
-    EXPECT_EQ(Read(name), "");
-  }
-  // Whatever stands at the name takes it; a name that cannot be made at all raises.
-  std::filesystem::create_directory(Path("folder"));
-  Write(Path("file"), "kept");
-  EXPECT_FALSE(CreateNewFile(Path("folder")));
-  EXPECT_FALSE(CreateNewFile(Path("file")));
-  EXPECT_EQ(Read(Path("file")), "kept");
-  EXPECT_THROW(CreateNewFile(Path("missing/file")), EFCreateError);
 }
 
 TEST(FileStream, AWriteTheSystemRefusesRaisesTheWriteError)
