@@ -17,7 +17,7 @@ class TScriptedPrompts : public TPrompts {
     TFont Font{};           // the font dialog's font
     TPrintRange PrintRange = prAllPages;
     int FromPage = 1, ToPage = 1, Copies = 1;
-    std::vector<TPageRange> PageRanges;  // for prPageNums; empty means FromPage to ToPage
+    std::vector<TPageRange> PageRanges{};  // for prPageNums; empty means FromPage to ToPage
     TPageSet PageSet = psAllPages;
   };
   // One prompt: its kind ("warning", "message", "error", "input", "open", "save", "font", "print",
