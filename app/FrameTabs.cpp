@@ -13,6 +13,7 @@
 #include "platform/gui/Codec.h"
 #include "platform/gui/RichEdit.h"
 #include "store/BlockList.h"
+#include "store/ByteClass.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void AppendCompressed(std::string& Out, std::string_view Line, int TabSize)
 
 // Converts Text line by line with Line; every run of CR and LF bytes between the lines is kept.
 template <class LineForm>
-std::string ConvertLines(const std::string& Text, int TabSize, LineForm Line)
+std::string ConvertLines(std::string_view Text, int TabSize, LineForm Line)
 {
   std::string out;
   if (Text.empty() || !TabSizeInRange(TabSize)) return out;
@@ -107,24 +108,27 @@ class TBytesReader : public TStream {
 
 // The two conversion commands: the whole document converted by Convert, the same block shown again
 // with the same top line. A conversion that changes nothing leaves the document and the view alone.
-void ConvertDocument(TFrameForm& F, std::string (*Convert)(const std::string&, int))
+void ConvertDocument(TFrameForm& F, void (*Line)(std::string&, std::string_view, int))
 {
   if (F.FMode != dmText || !TabSizeInRange(F.FTabSize)) return;
   const int index = F.FBlockIndex, top = F.TopLine();
   // The shown block's edits go into that block before the document is read as a whole.
   F.StoreBlock();
   F.CheckBinary();
-  // The rendering of all blocks as one, escaped exactly when the document's bytes need escapes.
-  const std::string text = F.InfoList1.GetText(F.InfoList1.Count());
-  std::string converted = Convert(text, F.FTabSize);
+  // The rendering of all blocks as one: escaped when the document's bytes need escapes, else the
+  // bytes themselves, read where they are.
+  const bool escaped = HasSpecialByte(F.InfoList1.Data(), F.InfoList1.Size(), F.InfoList1.DataOption());
+  const std::string rendering = escaped ? F.InfoList1.GetText(F.InfoList1.Count()) : std::string();
+  const std::string_view text = escaped ? std::string_view(rendering)
+                                        : std::string_view(reinterpret_cast<const char*>(F.InfoList1.Data()),
+                                                           static_cast<size_t>(F.InfoList1.Size()));
+  const std::string converted = ConvertLines(text, F.FTabSize, Line);
   if (converted == text) {
     F.UpdateStatus();
     return;
   }
   // The converted text is read back as it was rendered and cut again as the user set the blocks;
-  // should it not read back whole, the document's own bytes are cut again unchanged. A rendering
-  // with escapes is longer than the bytes, one without them is the bytes themselves.
-  const bool escaped = text.size() != static_cast<size_t>(F.InfoList1.Size());
+  // should it not read back whole, the document's own bytes are cut again unchanged.
   TDataBlock parsed;
   const bool stored = !escaped || UnescapeText(converted, parsed);
   const TOwnedBlock owned(parsed.Data);
@@ -171,9 +175,9 @@ std::string TFrameForm::SpacesToTabs(const std::string& Text, int TabSize)
   return ConvertLines(Text, TabSize, AppendCompressed);
 }
 
-void TFrameForm::N17Click() { ConvertDocument(*this, TabsToSpaces); }
+void TFrameForm::N17Click() { ConvertDocument(*this, AppendExpanded); }
 
-void TFrameForm::N18Click() { ConvertDocument(*this, SpacesToTabs); }
+void TFrameForm::N18Click() { ConvertDocument(*this, AppendCompressed); }
 
 void TFrameForm::SetTabSize(int W)
 {
