@@ -244,6 +244,9 @@ class TFrameForm : public QMainWindow, public TComponent {
   void SplitStream(TStream& Stream);
   void LoadFileData(const std::string& Name);
   void Resplit(int Index);
+  // Cuts Stream into the document's blocks as the user set them and shows block Index; with
+  // CheckWhole the binary check runs first over the new bytes taken as one block.
+  void CutAndShow(TStream& Stream, int Index, bool CheckWhole);
   // Puts the rendering of block Index in the current mode into the editor.
   void RenderBlock(int Index);
   // Shows block Index; the other blocks' display lines are counted when they are needed.
@@ -256,7 +259,9 @@ class TFrameForm : public QMainWindow, public TComponent {
   // without putting it into the editor; kept until the block, the mode or the layout changes.
   int BlockLines(int Index);
   bool StoreBlock();
-  bool CheckBinary();
+  // Whether the document holds a binary byte, block by block or, with Whole, over all its bytes
+  // as one block; shown in the status bar.
+  bool CheckBinary(bool Whole = false);
   bool PrevBlock();
   bool NextBlock();
   int VisibleLines() const;

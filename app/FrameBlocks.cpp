@@ -108,10 +108,16 @@ void TFrameForm::Resplit(int Index)
 {
   StoreBlock();
   CheckBinary();
-  // In memory every byte stays: a limited block count limits only what is read from a file.
   TMemoryStream stream;
   WriteDataToStream(stream);
-  SplitInto(*this, stream, FBCount > 0 ? -1 : FBCount);
+  CutAndShow(stream, Index, false);
+}
+
+void TFrameForm::CutAndShow(TStream& Stream, int Index, bool CheckWhole)
+{
+  // In memory every byte stays: a limited block count limits only what is read from a file.
+  SplitInto(*this, Stream, FBCount > 0 ? -1 : FBCount);
+  if (CheckWhole) CheckBinary(true);
   FBlockIndex = std::clamp(Index, 0, FBlockCount - 1);
   ShowBlock(FBlockIndex);
   RichEdit1->SetModified(false);
@@ -203,10 +209,10 @@ bool TFrameForm::StoreBlock()
   return FDataChanged;
 }
 
-bool TFrameForm::CheckBinary()
+bool TFrameForm::CheckBinary(bool Whole)
 {
-  bool found = false;
-  for (int k = 0; k < FBlockCount && !found; ++k) found = InfoList1.IsBinaryData(k);
+  bool found = Whole && InfoList1.IsBinaryData(InfoList1.Count());
+  for (int k = 0; k < FBlockCount && !found && !Whole; ++k) found = InfoList1.IsBinaryData(k);
   if (found && !InfoList1.BinaryOperation()) {
     InfoList1.SetBinaryOperation(true);
     Parameter1.WriteBoolean("BinaryOperation", true);

@@ -3,6 +3,8 @@
 // Columns are counted in bytes from the start of a line, so a double-byte character takes two, and
 // the conversions run on the text-mode rendering of the document as one block, so that a document
 // with binary bytes is converted in its escaped form and every other byte stays as it is.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,8 @@
 #include "platform/core/Classes.h"
 #include "platform/gui/Codec.h"
 #include "platform/gui/RichEdit.h"
+#include "store/BlockList.h"
+#include "store/ByteClass.h"
 
 namespace {
 
@@ -59,7 +63,7 @@ void AppendCompressed(std::string& Out, std::string_view Line, int TabSize)
 
 // Converts Text line by line with Line; every run of CR and LF bytes between the lines is kept.
 template <class LineForm>
-std::string ConvertLines(const std::string& Text, int TabSize, LineForm Line)
+std::string ConvertLines(std::string_view Text, int TabSize, LineForm Line)
 {
   std::string out;
   if (Text.empty() || !TabSizeInRange(TabSize)) return out;
@@ -76,38 +80,69 @@ std::string ConvertLines(const std::string& Text, int TabSize, LineForm Line)
   return out;
 }
 
+// A stream that reads bytes held elsewhere, which must outlive it; writing moves nothing.
+class TBytesReader : public TStream {
+ public:
+  TBytesReader(const uint8_t* Data, int64_t Size) : FData(Data), FSize(Size) {}
+  int32_t Read(void* Buffer, int32_t Count) override
+  {
+    if (Count <= 0 || FPosition >= FSize) return 0;
+    const auto n = static_cast<int32_t>(std::min<int64_t>(Count, FSize - FPosition));
+    std::memcpy(Buffer, FData + FPosition, static_cast<size_t>(n));
+    FPosition += n;
+    return n;
+  }
+  int32_t Write(const void*, int32_t) override { return 0; }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override
+  {
+    const int64_t base = Origin == TSeekOrigin::soBeginning ? 0 : Origin == TSeekOrigin::soCurrent ? FPosition : FSize;
+    if (base + Offset < 0) throw EStreamError("Invalid stream position");
+    FPosition = base + Offset;
+    return FPosition;
+  }
+
+ private:
+  const uint8_t* FData;
+  int64_t FSize, FPosition = 0;
+};
+
 // The two conversion commands: the whole document converted by Convert, the same block shown again
 // with the same top line. A conversion that changes nothing leaves the document and the view alone.
-void ConvertDocument(TFrameForm& F, std::string (*Convert)(const std::string&, int))
+void ConvertDocument(TFrameForm& F, void (*Line)(std::string&, std::string_view, int))
 {
   if (F.FMode != dmText || !TabSizeInRange(F.FTabSize)) return;
-  const int count = F.FBCount, index = F.FBlockIndex, top = F.TopLine();
+  const int index = F.FBlockIndex, top = F.TopLine();
   // The shown block's edits go into that block before the document is read as a whole.
   F.StoreBlock();
   F.CheckBinary();
-  // The rendering of all blocks as one, which the document's one block below gives as well.
-  const std::string text = F.InfoList1.GetText(F.InfoList1.Count());
-  std::string converted = Convert(text, F.FTabSize);
+  // The rendering of all blocks as one: escaped when the document's bytes need escapes, else the
+  // bytes themselves, read where they are.
+  const bool escaped = HasSpecialByte(F.InfoList1.Data(), F.InfoList1.Size(), F.InfoList1.DataOption());
+  const std::string rendering = escaped ? F.InfoList1.GetText(F.InfoList1.Count()) : std::string();
+  const std::string_view text = escaped ? std::string_view(rendering)
+                                        : std::string_view(reinterpret_cast<const char*>(F.InfoList1.Data()),
+                                                           static_cast<size_t>(F.InfoList1.Size()));
+  const std::string converted = ConvertLines(text, F.FTabSize, Line);
   if (converted == text) {
     F.UpdateStatus();
     return;
   }
-  // The document as one block takes the converted text; then it is cut again as the user set it.
-  TMemoryStream whole;
-  F.WriteDataToStream(whole);
-  F.FBCount = 0;
-  try {
-    F.SplitStream(whole);
-  } catch (...) {
-    F.FBCount = count;
-    throw;
+  // The converted text is read back as it was rendered and cut again as the user set the blocks;
+  // should it not read back whole, the document's own bytes are cut again unchanged.
+  TDataBlock parsed;
+  const bool stored = !escaped || UnescapeText(converted, parsed);
+  const TOwnedBlock owned(parsed.Data);
+  if (!stored) {
+    TMemoryStream unchanged;
+    F.WriteDataToStream(unchanged);
+    F.CutAndShow(unchanged, index, true);
+  } else if (escaped) {
+    TBytesReader bytes(parsed.Data, parsed.Size);
+    F.CutAndShow(bytes, index, true);
+  } else {
+    TBytesReader bytes(reinterpret_cast<const uint8_t*>(converted.data()), static_cast<int64_t>(converted.size()));
+    F.CutAndShow(bytes, index, true);
   }
-  F.FBCount = count;
-  // Read back as the rendering was made: escaped exactly when the one block needs escapes. Should
-  // the text not read back whole, the document is cut back unchanged.
-  const bool stored = F.InfoList1.PutText(0, converted, F.InfoList1.IsSpecialData(0));
-  converted.clear();
-  F.Resplit(index);
   F.ScrollToLine(top);
   if (stored) F.FDataChanged = true;
   F.RichEdit1->SetModified(false);
@@ -140,9 +175,9 @@ std::string TFrameForm::SpacesToTabs(const std::string& Text, int TabSize)
   return ConvertLines(Text, TabSize, AppendCompressed);
 }
 
-void TFrameForm::N17Click() { ConvertDocument(*this, TabsToSpaces); }
+void TFrameForm::N17Click() { ConvertDocument(*this, AppendExpanded); }
 
-void TFrameForm::N18Click() { ConvertDocument(*this, SpacesToTabs); }
+void TFrameForm::N18Click() { ConvertDocument(*this, AppendCompressed); }
 
 void TFrameForm::SetTabSize(int W)
 {

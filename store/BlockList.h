@@ -512,6 +512,9 @@ class TBlockList : public Base {
     if (readSize + 4 > std::numeric_limits<int32_t>::max() || loaded > MaxSize) OutOfMemoryError();
     Clear();
     if (length == 0) return;
+    // Room for every block at once, so that the buffer is not moved as the blocks come in.
+    FBuffer.reserve(static_cast<size_t>(loaded) + 2);
+    FOffsets.reserve(static_cast<size_t>(blocks) + 1);
     std::vector<uint8_t> work(static_cast<size_t>(readSize) + 4);
     for (int64_t k = 0; k < blocks; ++k) {
       std::fill(work.begin(), work.end(), 0);
