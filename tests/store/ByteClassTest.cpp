@@ -217,7 +217,9 @@ TEST(ByteClass, SixteenBytesClassifiedTogetherAgreeWithTheScan)
         const bool passed = together.SkipClassified16(binary);
         for (int k = 0; k < (passed ? 16 : 1); ++k) {
           const bool one = IsBinary(single.Next());
-          if (passed) ASSERT_EQ((binary >> k & 1) != 0, one) << n << " at " << from + k;
+          if (passed) {
+            ASSERT_EQ((binary >> k & 1) != 0, one) << n << " at " << from + k;
+          }
         }
         if (!passed) together.Next();
         ASSERT_EQ(together.Index(), single.Index());
