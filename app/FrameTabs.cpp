@@ -114,10 +114,13 @@ void ConvertDocument(TFrameForm& F, void (*Line)(std::string&, std::string_view,
   const int index = F.FBlockIndex, top = F.TopLine();
   // The shown block's edits go into that block before the document is read as a whole.
   F.StoreBlock();
-  F.CheckBinary();
+  const bool binary = F.CheckBinary();
   // The rendering of all blocks as one: escaped when the document's bytes need escapes, else the
-  // bytes themselves, read where they are.
-  const bool escaped = HasSpecialByte(F.InfoList1.Data(), F.InfoList1.Size(), F.InfoList1.DataOption());
+  // bytes themselves, read where they are. Without the control option only binary bytes need
+  // escapes, and the blocks hold none when no block does on its own: a block is read from a fresh
+  // start, so a pair open at its end already counts as binary there.
+  const bool escaped = (binary || F.InfoList1.DataOption()) &&
+                       HasSpecialByte(F.InfoList1.Data(), F.InfoList1.Size(), F.InfoList1.DataOption());
   const std::string rendering = escaped ? F.InfoList1.GetText(F.InfoList1.Count()) : std::string();
   const std::string_view text = escaped ? std::string_view(rendering)
                                         : std::string_view(reinterpret_cast<const char*>(F.InfoList1.Data()),
