@@ -248,7 +248,9 @@ TEST_F(CupsPrint, ThePageChoicesLeftForThePrintSystemAreTakenOffOrRefused)
     const QStringList left = printer.printEngine()->property(key).toStringList();
     EXPECT_FALSE(left.contains("page-set"));
     EXPECT_FALSE(left.contains("page-ranges"));
-    if (!c.Options.isEmpty()) EXPECT_EQ(left.mid(0, 4), job);
+    if (!c.Options.isEmpty()) {
+      EXPECT_EQ(left.mid(0, 4), job);
+    }
   }
 }
 

@@ -595,7 +595,9 @@ TEST_F(TInputPane, WithoutWrapTheCaretComesBackIntoViewWhenALongCompositionEnds)
       EXPECT_EQ(Edit.Text(), commit ? composed : text);
       EXPECT_TRUE(InView(ImCaret())) << caret << " " << commit;
       // Cancelled, the view scrolls no further than the text reaches: back to the lines' start.
-      if (!commit) EXPECT_EQ(ImCaret(), unscrolled) << caret;
+      if (!commit) {
+        EXPECT_EQ(ImCaret(), unscrolled) << caret;
+      }
     }
   }
 }
